@@ -1,0 +1,113 @@
+#pragma once
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+class OrvaneCore;
+class OrvaneData;
+class OrvaneUtil;
+class QFile;
+class QMenu;
+class QMouseEvent;
+class QPaintEvent;
+class QPainter;
+class QTextCodec;
+class QTextStream;
+class QTimer;
+
+// The one full-screen window: 240x320, the map area on rows 0..293 and the
+// tool bar on rows 294..319. Every command is one of its slots.
+class OrvaneUI : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OrvaneUI(QWidget *parent = nullptr, const char *name = nullptr);
+    ~OrvaneUI() override;
+
+    void init();
+    void init_menu();
+    void map_repaint();
+    void drawRect(QPainter *painter, int x1, int y1, int x2, int y2);
+    void removescanfile();
+    void startLisiter();
+    void showgpstrace(const QString &trackPath);
+
+    // Paths under the install location chosen by installedOnDisk.
+    QString resourceFolder() const;
+    QString toolFolder() const;
+    QString trackFolder() const;
+
+    // Repaint the whole window now, without erasing it first.
+    void repaintNow();
+
+    int toolIndex = -1;
+    int mapCode = -1;
+    OrvaneCore *core = nullptr;
+    OrvaneUtil *util = nullptr;
+    OrvaneData *data = nullptr;
+    QString btNames[20];
+    QString btAddrs[20];
+    int gpsLong = 0;   // 10^-7 degree; 0 = no position
+    int gpsLat = 0;    // 10^-7 degree; 0 = no position
+    int gpsHeading = 0; // whole degrees
+    int gpsSpeed = 0;   // whole knots
+    int gpsHeight = 0;  // whole metres
+    char installedOnDisk = 1;
+    QFont mainFont;
+    QTimer *loadTimer = nullptr;
+    QTimer *scanTimer = nullptr;
+    QTimer *serialTimer = nullptr;
+    QByteArray mapTitle; // raw GBK
+    QString mapPath;
+    char loading = 0;
+    char following = 0;
+    char btStarted = 0;
+    char recording = 0;
+    QImage toolbarImage;
+    QImage helpImage;
+    int blinkPhase = 0;
+    QMenu *popupMenu = nullptr;
+    QTextCodec *codec = nullptr;
+    QRect mapAreaRect;
+    int menuCount = 9;
+    int loadState = -1;
+    int helpShown = 0;
+    int dragStartX = -1;
+    int dragStartY = -1;
+    int dragCurX = -1;
+    int dragCurY = -1;
+    int openAttempts = 0;
+    int dragging = 0;
+    QFile *trackFile = nullptr;
+    QTextStream *trackStream = nullptr;
+    int fixCount = 0;
+    int serialFd = -1;
+
+public slots:
+    void close_me();
+    void menu_about();
+    void menu_help();
+    void menu_query();
+    void shwomaplist();
+    void slLoadData();
+    void menu_btgps();
+    void btscanresult();
+    void OpenRfcomm0();
+    void StartRecGpsLog();
+    void StopRecGpsLog();
+    void SelectGpsLog();
+    void StartZZ();
+    void StopZZ();
+
+signals:
+    void closing();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,6 @@
+#include "ZApplication.h"
+
+ZApplication::ZApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("orvane"));
+}

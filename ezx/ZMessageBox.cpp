@@ -1,0 +1,60 @@
+#include "ZMessageBox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text, const QString &button1,
+                         const QString &button2, const QString &button3, int)
+    : QDialog(parent)
+{
+    build(picture, text);
+    auto *buttons = new QHBoxLayout;
+    for (const QString &label : {button1, button2, button3}) {
+        if (label.isEmpty())
+            continue;
+        auto *button = new QPushButton(label, this);
+        connect(button, &QPushButton::clicked, this, &QDialog::accept);
+        buttons->addWidget(button);
+    }
+    m_buttonText = button1;
+    static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
+}
+
+ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text, int seconds, int)
+    : QDialog(parent), m_seconds(seconds)
+{
+    build(picture, text);
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &QDialog::accept);
+    timer->start(seconds * 1000);
+}
+
+void ZMessageBox::build(const QPixmap &picture, const QString &text)
+{
+    setModal(true);
+    setObjectName(QStringLiteral("ZMessageBox"));
+    auto *column = new QVBoxLayout(this);
+    if (!picture.isNull()) {
+        auto *icon = new QLabel(this);
+        icon->setPixmap(picture);
+        column->addWidget(icon);
+    }
+    m_text = new QLabel(text, this);
+    m_text->setWordWrap(true);
+    column->addWidget(m_text);
+    setMaximumWidth(240);
+}
+
+QString ZMessageBox::text() const
+{
+    return m_text->text();
+}
+
+QString ZMessageBox::buttonText() const
+{
+    return m_buttonText;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "MapFeature.h"
+
+#include <QByteArray>
+#include <vector>
+
+// One layer of a map: drawing and label rules, and its features in file order.
+struct MapLayer
+{
+    QByteArray name; // raw GBK
+    qint32 reserved1 = 0;
+    qint32 reserved2 = 0;
+    qint32 reserved3 = 0;
+    qint32 reserved4 = 0;
+    qint32 showLabels = 0;
+    qint32 visible = 0;
+    qint32 zoomLimited = 0;
+    qint32 labelZoomLimited = 0;
+    qint32 maxZoom = 0;
+    qint32 minZoom = 0;
+    qint32 labelMaxZoom = 0;
+    qint32 labelMinZoom = 0;
+    qint32 reservedByte1 = 0;
+    qint32 featureCount = 0;
+    qint32 reserved5 = 0;
+    qint32 reservedByte2 = 0;
+    qint32 highlight = 0;       // 1 only for the temporary layer
+    bool decodedAtLoad = false; // bodies were decoded while reading
+    std::vector<MapFeature> features; // empty when featureCount <= 0
+
+    void SetName(const QByteArray &newName) { name = newName; }
+};

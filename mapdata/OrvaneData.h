@@ -1,0 +1,61 @@
+#pragma once
+#include "MapLayer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class MapByteReader;
+class OrvaneUtil;
+class QFile;
+class QWidget;
+
+// The store of the opened map: header values, layers in file order and the
+// temporary layer "templayer" that holds a search result or a shown track.
+class OrvaneData : public QObject
+{
+    Q_OBJECT
+public:
+    // Results of loaddata(). Anything other than LoadOk leaves the store empty.
+    enum LoadResult { LoadOk = 1, LoadCannotOpen = -1, LoadMalformed = -2 };
+
+    OrvaneData();
+    ~OrvaneData() override;
+
+    void setOrvaneUtil(OrvaneUtil *util, QWidget *progressWidget, const QString &path);
+    int loaddata();
+    int readLayer(MapLayer &layer);
+    qint32 read8tolong();
+    qint32 read4tolong();
+    qint32 read2toint();
+    qint32 read1toint();
+    void cleardata();
+    void cleartemplyr();
+
+    QString path;
+    qint32 leadingValue = 0;
+    QByteArray title;
+    qint32 unitScale = 0;
+    qint32 headerByte = 0;
+    qint32 layerCount = 0;
+    qint32 reserved1 = 0;
+    qint32 reserved2 = 0;
+    qint32 reserved3 = 0;
+    qint32 reserved4 = 0;
+    qint32 minX = 0;
+    qint32 minY = 0;
+    qint32 maxX = 0;
+    qint32 maxY = 0;
+    qint32 scaleX = 0;
+    qint32 scaleY = 0;
+    qint32 unitDivisor = 0;
+    qint32 fullZoom = 0;
+    std::vector<MapLayer> layers;
+    MapLayer tempLayer;
+    qint32 layersRead = 0;
+    MapByteReader *stream = nullptr;
+    QFile *file = nullptr;
+    OrvaneUtil *util = nullptr;
+    QWidget *progressWidget = nullptr;
+};

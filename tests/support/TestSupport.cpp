@@ -1,0 +1,101 @@
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+
+TempDeviceRoot::TempDeviceRoot()
+    : m_dir(QDir::tempPath() + QStringLiteral("/orvane root $(x) 'q';XXXXXX"))
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("ORVANE_ROOT");
+    m_previous = qgetenv("ORVANE_ROOT");
+    qputenv("ORVANE_ROOT", m_dir.path().toLocal8Bit());
+}
+
+TempDeviceRoot::~TempDeviceRoot()
+{
+    if (m_hadPrevious)
+        qputenv("ORVANE_ROOT", m_previous);
+    else
+        qunsetenv("ORVANE_ROOT");
+}
+
+QString TempDeviceRoot::place(const QString &phonePath) const
+{
+    const QString full = m_dir.path() + phonePath;
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    return full;
+}
+
+bool TempDeviceRoot::mkdir(const QString &phonePath) const
+{
+    return QDir().mkpath(m_dir.path() + phonePath);
+}
+
+namespace {
+struct PendingAnswer
+{
+    std::function<void(QWidget *)> answer;
+    QDeadlineTimer deadline;
+};
+
+std::deque<PendingAnswer> &queue()
+{
+    static std::deque<PendingAnswer> q;
+    return q;
+}
+
+QWidget *currentModal()
+{
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup;
+    return nullptr;
+}
+
+void poll()
+{
+    auto &q = queue();
+    if (q.empty())
+        return;
+    static QWidget *lastAnswered = nullptr;
+    QWidget *w = currentModal();
+    if (w && w != lastAnswered && w->isVisible()) {
+        lastAnswered = w;
+        auto answer = q.front().answer;
+        q.pop_front();
+        QObject::connect(w, &QObject::destroyed, [w] { if (lastAnswered == w) lastAnswered = nullptr; });
+        answer(w);
+    } else if (q.front().deadline.hasExpired()) {
+        q.pop_front();
+        qWarning("answerNextModal: no modal widget appeared in time");
+    }
+    if (!q.empty())
+        QTimer::singleShot(10, poll);
+}
+} // namespace
+
+void answerNextModal(const std::function<void(QWidget *)> &answer, int timeoutMs)
+{
+    const bool idle = queue().empty();
+    queue().push_back({answer, QDeadlineTimer(timeoutMs)});
+    if (idle)
+        QTimer::singleShot(10, poll);
+}
+
+int pendingModalAnswers()
+{
+    return int(queue().size());
+}
+
+QString sharedDataDir()
+{
+    const QString dir = QStringLiteral(ORVANE_SHARED_DIR);
+    return QFileInfo(dir).isDir() ? QFileInfo(dir).canonicalFilePath() : QString();
+}

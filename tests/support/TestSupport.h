@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+class QWidget;
+
+// A temporary device root, set as ORVANE_ROOT while the object lives. Its path
+// holds a blank and shell characters on purpose: nothing may pass it to a shell.
+class TempDeviceRoot
+{
+public:
+    TempDeviceRoot();
+    ~TempDeviceRoot();
+    QString path() const { return m_dir.path(); }
+    // Absolute phone path ("/diska/MyPrograms") to the file under this root,
+    // creating the parent folders.
+    QString place(const QString &phonePath) const;
+    bool mkdir(const QString &phonePath) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+// Runs `answer` on the next modal widget (dialog, message box, menu) as soon
+// as it is shown; tests use it to close boxes that would wait for a person.
+// Answers queue up: each call handles one modal widget, in order.
+void answerNextModal(const std::function<void(QWidget *)> &answer, int timeoutMs = 5000);
+// Number of answers still waiting for their modal widget.
+int pendingModalAnswers();
+
+// The folder with the real data beside the repository, or an empty string.
+QString sharedDataDir();

@@ -1,0 +1,20 @@
+#pragma once
+#include <QStringList>
+
+// A subcommand of orvanetool. Each cmd_*.cpp defines one static ToolCommand;
+// its run function gets the arguments after the subcommand's name, preceded by
+// "orvanetool <name>" so that QCommandLineParser can process them as they are.
+// Exit status: 0 done, 1 nothing found, 2 refused input or usage error.
+struct ToolCommand
+{
+    using Run = int (*)(const QStringList &arguments);
+
+    ToolCommand(const char *name, const char *summary, Run run);
+
+    const char *name;
+    const char *summary;
+    Run run;
+    ToolCommand *next = nullptr;
+
+    static ToolCommand *first();
+};
