@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+class OrvaneData;
+
+// Writes a store's header, layers and features as a .mapdata file, the exact
+// layout the loader reads. Features that are not decoded are written from
+// their raw body; decoded ones are encoded from their fields. 8-byte fields
+// are written with the sign of their 32-bit value in the upper four bytes.
+class MapWriter
+{
+public:
+    static bool write(const OrvaneData &data, const QString &path, QString *error = nullptr);
+    static QByteArray encode(const OrvaneData &data);
+};
