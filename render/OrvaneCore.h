@@ -1,4 +1,5 @@
 #pragma once
+#include "DrawnLabel.h"
 #include "MapRect.h"
 
 #include <QFont>
@@ -90,4 +91,6 @@ public:
     QTextCodec *codec = nullptr;
     QWidget *mapWidget = nullptr;
     QFont labelFont;
+    // When set, every black or blue label text drawn is appended here.
+    std::vector<DrawnLabel> *labelLog = nullptr;
 };
