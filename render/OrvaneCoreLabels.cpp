@@ -1,11 +1,388 @@
-// Placeholder until label placement lands: renders carry no names.
+// Label placement: after the features of a render are drawn, the names of
+// points, lines and regions are written into the same image, first come first
+// served. Every tested label takes a box in labelBounds (image pixels, both
+// ends included); a label whose box would meet a taken one is left out.
+// Labels of the result layer are drawn without any test and take no box.
 #include "OrvaneCore.h"
 
-void OrvaneCore::labelPass(int) {}
-void OrvaneCore::resetlabelbound() { labelBounds.clear(); labelCount = 0; }
-bool OrvaneCore::checklabel(int, int, int, int, bool) { return true; }
-void OrvaneCore::drawLabel(MapLayer &) {}
-void OrvaneCore::drawPointLabel(MapFeature &, MapLayer &) {}
-void OrvaneCore::drawRegionLabel(MapFeature &, MapLayer &) {}
-void OrvaneCore::drawLineLabel(MapFeature &, MapLayer &) {}
-void OrvaneCore::exDrawStringLine(const QByteArray &, const QPolygon &, int, bool) {}
+#include "MapFeature.h"
+#include "MapLayer.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+#include "WrapInt.h"
+
+#include <QPainter>
+#include <QTextCodec>
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr int maxLabelBoxes = 500;
+constexpr int labelCellPx = 16;    // one character cell of the label font
+constexpr int bytePx = 8;          // estimated width of one name byte
+constexpr int boxReachPx = 64;     // a box reaches this far past half its width
+
+const QColor labelBlack(0, 0, 0);
+const QColor labelWhite(255, 255, 255);
+const QColor resultBlue(0, 0, 255);
+
+// Names stay raw GBK bytes until the moment they are drawn.
+QString decodeName(const QTextCodec *codec, const QByteArray &raw)
+{
+    return codec ? codec->toUnicode(raw) : QString::fromLatin1(raw);
+}
+
+// The characters of a decoded name; a pair of surrogates is one character.
+QStringList splitCharacters(const QString &text)
+{
+    QStringList chars;
+    chars.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()
+                             && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        chars.append(text.mid(i, n));
+        i += n - 1;
+    }
+    return chars;
+}
+
+int clampToInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void drawText(OrvaneCore &core, int x, int y, const QString &text, const QColor &color)
+{
+    core.mapPainter->setPen(color);
+    core.mapPainter->drawText(QPoint(x, y), text);
+    if (core.labelLog && color != labelWhite)
+        core.labelLog->push_back(DrawnLabel{text, QPoint(x, y), color});
+}
+
+// Black text over a white copy one pixel lower and one to the right.
+void drawShadowedText(OrvaneCore &core, int x, int y, const QString &text)
+{
+    drawText(core, wrapAdd(x, 1), wrapAdd(y, 1), text, labelWhite);
+    drawText(core, x, y, text, labelBlack);
+}
+
+// Points and regions: the text's baseline starts 2 pixels right of and below
+// the anchor (screen pixels).
+void drawAnchoredLabel(OrvaneCore &core, const MapFeature &feature, const MapLayer &layer, int ax, int ay)
+{
+    const int x = wrapAdd(ax, 2);
+    const int y = wrapAdd(ay, 2);
+    if (layer.highlight != 0) {
+        drawText(core, x, y, decodeName(core.codec, feature.name), resultBlue);
+        return;
+    }
+    if (core.checklabel(x, y, wrapMul(feature.nameLength, bytePx), labelCellPx, true))
+        return;
+    drawShadowedText(core, x, y, decodeName(core.codec, feature.name));
+}
+
+bool labelsAllowedAtZoom(const MapLayer &layer, int zoom)
+{
+    if (layer.zoomLimited == 1) {
+        if (!(layer.minZoom < zoom && zoom < layer.maxZoom))
+            return false;
+    } else if (layer.zoomLimited != 0) {
+        return false;
+    }
+    if (layer.labelZoomLimited == 0)
+        return true;
+    if (layer.labelZoomLimited == 1)
+        return layer.labelMinZoom < zoom && zoom < layer.labelMaxZoom;
+    return false;
+}
+
+// Both ends of a segment in screen pixels, 64-bit so that the clipping below
+// is exact for any pair of 32-bit points: each product there is at most
+// 2^31 * (2^32 - 1), below 2^63, and each result lies between the two ends.
+struct Segment
+{
+    qint64 ax, ay, bx, by;
+};
+
+// Clips a segment to 0 <= x <= w, 0 <= y <= h: a's x, b's x, a's y, b's y,
+// each test on the values left by the ones before it. A test may only divide
+// by the difference of two ends that lie on opposite sides of an edge, so no
+// divisor is zero. False when the segment lies wholly beyond an edge.
+bool clipSegment(Segment &s, qint64 w, qint64 h)
+{
+    if (s.ax < 0) {
+        if (s.bx < 0)
+            return false;
+        s.ay += (0 - s.ax) * (s.by - s.ay) / (s.bx - s.ax);
+        s.ax = 0;
+    }
+    if (s.ax > w) {
+        if (s.bx > w)
+            return false;
+        s.ay += (w - s.ax) * (s.by - s.ay) / (s.bx - s.ax);
+        s.ax = w;
+    }
+    if (s.bx < 0) {
+        s.by += (0 - s.bx) * (s.ay - s.by) / (s.ax - s.bx);
+        s.bx = 0;
+    }
+    if (s.bx > w) {
+        s.by += (w - s.bx) * (s.ay - s.by) / (s.ax - s.bx);
+        s.bx = w;
+    }
+    if (s.ay < 0) {
+        if (s.by < 0)
+            return false;
+        s.ax += (0 - s.ay) * (s.bx - s.ax) / (s.by - s.ay);
+        s.ay = 0;
+    }
+    if (s.ay > h) {
+        if (s.by > h)
+            return false;
+        s.ax += (h - s.ay) * (s.bx - s.ax) / (s.by - s.ay);
+        s.ay = h;
+    }
+    if (s.by < 0) {
+        s.bx += (0 - s.by) * (s.ax - s.bx) / (s.ay - s.by);
+        s.by = 0;
+    }
+    if (s.by > h) {
+        s.bx += (h - s.by) * (s.ax - s.bx) / (s.ay - s.by);
+        s.by = h;
+    }
+    return true;
+}
+
+// min(e, f) <= v < max(e, f)
+bool inSpan(qint64 v, qint64 e, qint64 f)
+{
+    return std::min(e, f) <= v && v < std::max(e, f);
+}
+
+} // namespace
+
+void OrvaneCore::labelPass(int zoom)
+{
+    resetlabelbound();
+    if (!mapData)
+        return;
+    for (MapLayer &layer : mapData->layers) {
+        if (layer.visible == 1 && layer.showLabels == 1 && labelsAllowedAtZoom(layer, zoom))
+            drawLabel(layer);
+    }
+    drawLabel(mapData->tempLayer);
+}
+
+void OrvaneCore::resetlabelbound()
+{
+    labelBounds.clear();
+    labelBounds.reserve(maxLabelBoxes);
+    labelCount = 0;
+}
+
+// True when the label is rejected. (x, y) is the anchor in image pixels; the
+// box runs from it to (x + w / 2 + 64, y + h), h may be negative.
+bool OrvaneCore::checklabel(int x, int y, int w, int h, bool record)
+{
+    if (x < 0 || y < 0 || x > screenWidth || y > screenHeight)
+        return true;
+    const MapRect box = getRect(x, y, wrapAdd(wrapAdd(x, w / 2), boxReachPx), wrapAdd(y, h));
+    if (labelCount >= maxLabelBoxes)
+        return true;
+    for (const MapRect &taken : labelBounds) {
+        if (std::max(box.x1, taken.x1) <= std::min(box.x2, taken.x2)
+            && std::max(box.y1, taken.y1) <= std::min(box.y2, taken.y2))
+            return true;
+    }
+    if (record) {
+        labelBounds.push_back(box);
+        labelCount = int(labelBounds.size());
+    }
+    return false;
+}
+
+void OrvaneCore::drawLabel(MapLayer &layer)
+{
+    if (!mapPainter)
+        return;
+    mapPainter->setFont(labelFont);
+    for (MapFeature &feature : layer.features) {
+        switch (feature.kind) {
+        case 1: drawPointLabel(feature, layer); break;
+        case 2: drawLineLabel(feature, layer); break;
+        case 3: drawRegionLabel(feature, layer); break;
+        default: break;
+        }
+    }
+}
+
+void OrvaneCore::drawPointLabel(MapFeature &feature, MapLayer &layer)
+{
+    if (feature.drawn != 1 || feature.coords.size() < 2)
+        return;
+    const QPoint s = transformNumericToScreen(feature.coords[0], feature.coords[1]);
+    drawAnchoredLabel(*this, feature, layer, s.x(), s.y());
+}
+
+// Only the first part is labelled, at the centre of its box on screen; the
+// text starts there rather than being centred on it.
+void OrvaneCore::drawRegionLabel(MapFeature &feature, MapLayer &layer)
+{
+    if (feature.drawn != 1 || feature.partLengths.isEmpty())
+        return;
+    const QList<qint32> values = OrvaneUtil::getPoints(feature.coords, feature.partLengths, 0);
+    const int count = int(std::min<qsizetype>(feature.partLengths[0], values.size()) & ~1);
+    if (count < 2)
+        return;
+    const MapRect part = OrvaneUtil::getPointsRect(values.constData(), count);
+    const QPoint a = transformNumericToScreen(part.x1, part.y1);
+    const QPoint b = transformNumericToScreen(wrapAdd(part.x2, 1), wrapAdd(part.y2, 1));
+    const MapRect s = getRect(a.x(), a.y(), b.x(), b.y());
+    const int cx = int(s.x1 + (qint64(s.x2) - s.x1 + 1) / 2);
+    const int cy = int(s.y1 + (qint64(s.y2) - s.y1 + 1) / 2);
+    drawAnchoredLabel(*this, feature, layer, cx, cy);
+}
+
+void OrvaneCore::drawLineLabel(MapFeature &feature, MapLayer &layer)
+{
+    if (feature.drawn != 1 || feature.partLengths.isEmpty())
+        return;
+    QList<qint32> values = OrvaneUtil::getPoints(feature.coords, feature.partLengths, 0);
+    const int count = int(std::min<qsizetype>(feature.partLengths[0], values.size()) & ~1);
+    if (count < 2)
+        return;
+    const QPolygon points = genQPointArray(values, count);
+    exDrawStringLine(feature.name, points, labelCellPx, layer.highlight != 0);
+}
+
+// Writes a name along a screen polyline, whole or not at all, in one of three
+// layouts chosen from the line's box: a column beside a nearly vertical line,
+// one row beside a nearly flat line, or character by character along the
+// segments. Characters stay upright; positions are baseline starts.
+void OrvaneCore::exDrawStringLine(const QByteArray &text, const QPolygon &points, int cell, bool noTest)
+{
+    if (!mapPainter || points.isEmpty())
+        return;
+    const QString decoded = decodeName(codec, text);
+    QStringList chars = splitCharacters(decoded);
+    const qsizetype len = chars.size();
+
+    qint64 minX = points.first().x(), maxX = minX;
+    qint64 minY = points.first().y(), maxY = minY;
+    for (const QPoint &p : points) {
+        minX = std::min<qint64>(minX, p.x());
+        maxX = std::max<qint64>(maxX, p.x());
+        minY = std::min<qint64>(minY, p.y());
+        maxY = std::max<qint64>(maxY, p.y());
+    }
+    const qint64 bw = maxX - minX + 1;
+    const qint64 bh = maxY - minY + 1;
+    const QPoint first = points.first();
+    const QPoint last = points.last();
+    const qint64 total = qint64(len) * cell;
+
+    if (bh > bw && bw < cell) {
+        // Column: the characters stand 17 pixels apart, 8 pixels left of the
+        // line, from its upper end down.
+        if (bh < total)
+            return;
+        const QPoint top = first.y() < last.y() ? first : last;
+        int x = top.x();
+        int y = top.y();
+        if (y < 0) {
+            if (total > maxY + 1)
+                return;
+            y = 0;
+        }
+        x = wrapSub(x, 8);
+        y = wrapAdd(y, 8);
+        if (!noTest && checklabel(x, y, 16, clampToInt(total), true))
+            return;
+        for (const QString &c : chars) {
+            y = wrapAdd(y, 17);
+            drawText(*this, wrapAdd(x, 1), y, c, labelWhite);
+            drawText(*this, x, wrapSub(y, 1), c, labelBlack);
+        }
+        return;
+    }
+
+    if (bh < bw && bh < cell) {
+        // Row: the whole name at once, from the line's left end. A result-layer
+        // line is drawn without the test, as the other two layouts do.
+        if (bw < total)
+            return;
+        const QPoint left = first.x() < last.x() ? first : last;
+        int x = left.x();
+        const int y = left.y();
+        if (x < 0) {
+            if (total > maxX + 1)
+                return;
+            x = 0;
+        }
+        if (!noTest && checklabel(wrapAdd(x, 2), wrapAdd(y, 2), clampToInt(qint64(len) * 16), 16, true))
+            return;
+        drawText(*this, wrapAdd(x, 5), wrapAdd(y, 3), decoded, labelWhite);
+        drawText(*this, wrapAdd(x, 4), wrapAdd(y, 2), decoded, labelBlack);
+        return;
+    }
+
+    // Along the line. Reverse the name where the line runs against the
+    // reading direction (downwards on a tall box, rightwards otherwise), then
+    // place characters in string order walking from the first point.
+    const bool reverse = bh > bw ? first.y() > last.y() : first.x() > last.x();
+    if (reverse)
+        std::reverse(chars.begin(), chars.end());
+
+    const qint64 half = cell / 2;
+    qint64 cx = -1; // cursors persist across segments of their kind
+    qint64 cy = -1;
+    QList<QPoint> positions;
+    positions.reserve(len);
+    for (qsizetype j = 1; j < points.size() && positions.size() < len; ++j) {
+        Segment s{points[j - 1].x(), points[j - 1].y(), points[j].x(), points[j].y()};
+        if (!clipSegment(s, screenWidth, screenHeight))
+            continue;
+        // Both ends now lie inside the image, so every value below fits an int.
+        const qint64 dx = s.bx - s.ax;
+        const qint64 dy = s.by - s.ay;
+        if (std::llabs(dx) >= std::llabs(dy)) {
+            if (dx == 0)
+                continue;
+            const qint64 step = s.ax < s.bx ? cell : -cell;
+            if (cx < 0 || !inSpan(cx, s.ax, s.bx))
+                cx = s.ax + step / 2;
+            while (positions.size() < len && inSpan(cx, s.ax, s.bx)) {
+                const qint64 t = (cx - s.ax) * dy / dx;
+                const QPoint pos(int(cx), int(s.ay + t + half));
+                if (!noTest && checklabel(pos.x(), pos.y(), cell / 2, -cell / 2, false))
+                    return;
+                positions.append(pos);
+                cx += step;
+            }
+        } else {
+            const qint64 step = s.ay < s.by ? cell : -cell;
+            if (cy < 0 || !inSpan(cy, s.ay, s.by))
+                cy = s.ay + step / 2;
+            while (positions.size() < len && inSpan(cy, s.ay, s.by)) {
+                const qint64 t = (cy - s.ay) * dx / dy;
+                const QPoint pos(int(s.ax + t), int(cy + half));
+                if (!noTest && checklabel(pos.x(), pos.y(), cell / 2, -cell / 2, false))
+                    return;
+                positions.append(pos);
+                cy += step;
+            }
+        }
+    }
+    if (positions.size() < len)
+        return;
+    for (qsizetype k = 0; k < len; ++k) {
+        const QPoint &pos = positions.at(k);
+        drawText(*this, pos.x() + 1, pos.y() + 1, chars.at(k), labelWhite);
+        drawText(*this, pos.x(), pos.y(), chars.at(k), labelBlack);
+        // Records the character's box only where it is still free.
+        if (!noTest)
+            checklabel(pos.x(), pos.y(), cell / 2, -cell / 2, true);
+    }
+}
