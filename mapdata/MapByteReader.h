@@ -20,6 +20,7 @@ public:
     qint64 pos() const { return m_pos; }
     qint64 remaining() const { return m_size - m_pos; }
     bool failed() const { return m_failed; }
+    const uchar *current() const { return m_data + m_pos; } // the next unread byte
 
 private:
     bool take(qint64 count);

@@ -11,5 +11,5 @@ class MapWriter
 {
 public:
     static bool write(const OrvaneData &data, const QString &path, QString *error = nullptr);
-    static QByteArray encode(const OrvaneData &data);
+    static QByteArray encode(const OrvaneData &data); // empty when the store cannot be encoded
 };

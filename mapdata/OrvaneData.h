@@ -56,6 +56,7 @@ public:
     qint32 layersRead = 0;
     MapByteReader *stream = nullptr;
     QFile *file = nullptr;
+    QByteArray fileBytes; // the file's bytes when it cannot be mapped into memory
     OrvaneUtil *util = nullptr;
     QWidget *progressWidget = nullptr;
 };

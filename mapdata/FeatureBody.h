@@ -1,0 +1,48 @@
+#pragma once
+#include <QtGlobal>
+#include <optional>
+
+// The layout of one feature body, found by walking its length and count
+// fields without allocating. Body layout (offsets from the body's start):
+//   0          2   name length a
+//   2          a   name (GBK)
+//   2+a        4   id
+//   6+a        2   second text length b
+//   8+a        b   second text (GBK)
+//   8+a+b      4   colour 0xRRGGBB
+//   12+a+b     4   part count p
+//   16+a+b     4p  part lengths (coordinate values per part)
+//   16+a+b+4p  4   coordinate count c
+//   20+a+b+4p  4c  coordinates x0, y0, x1, y1, ... (10^-7 degree)
+struct FeatureBodyLayout
+{
+    qint32 nameLength = 0;
+    qint32 extraLength = 0;
+    qint32 partCount = 0;
+    qint32 coordCount = 0;
+};
+
+// The layout when the body is exactly 20+a+b+4p+4c bytes long, no count is
+// negative, no part length is negative and the part lengths add up to c;
+// nothing otherwise. A body that passes can be decoded without any further
+// check and gives geometry that drawing can index safely.
+std::optional<FeatureBodyLayout> checkFeatureBody(const uchar *body, qint64 size);
+
+// Smallest body: two empty texts, no parts, no coordinates.
+constexpr qint64 minFeatureBodySize = 20;
+// Bytes of a feature record before its body: recordSize, kind and the box.
+constexpr qint64 featureRecordHeadSize = 21;
+
+class MapByteReader;
+class QByteArray;
+struct MapFeature;
+
+// A map text ends at its first zero byte; the declared length still decides
+// where the next field begins.
+void cutAtZero(QByteArray &text);
+
+// Reads a body from just after the name to its end: id, second text, colour,
+// parts and coordinates. The body must have passed checkFeatureBody; counts
+// are still measured against what is left, so a misuse yields empty geometry
+// instead of a read or an allocation beyond the body.
+void readFeatureTail(MapByteReader &in, MapFeature &feature);

@@ -1,0 +1,151 @@
+#include "OrvaneUtil.h"
+
+#include "FeatureBody.h"
+#include "MapByteReader.h"
+#include "MapDataLog.h"
+#include "MapFeature.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <cmath>
+#include <cstring>
+
+OrvaneUtil::OrvaneUtil()
+{
+    // Whole degrees 0 to 89 with the arrow's historical constant 3.14154
+    // (not pi): the arrow's corners depend on these exact values.
+    for (int k = 0; k < 90; ++k) {
+        const double radians = k * 3.14154 / 180;
+        sinTable[k] = static_cast<float>(std::sin(radians));
+        cosTable[k] = static_cast<float>(std::cos(radians));
+    }
+}
+
+qint32 OrvaneUtil::byte8_long(const uchar *bytes, qint64 offset)
+{
+    return byte4_long(bytes, offset + 4);
+}
+
+qint32 OrvaneUtil::byte4_long(const uchar *bytes, qint64 offset)
+{
+    const uchar *p = bytes + offset;
+    return static_cast<qint32>((quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]));
+}
+
+qint32 OrvaneUtil::byte2_long(const uchar *bytes, qint64 offset)
+{
+    return qint32(bytes[offset]) * 256 + qint32(bytes[offset + 1]);
+}
+
+int OrvaneUtil::arraycopy(const uchar *src, uchar *dst, qint64 index, qint64 len)
+{
+    if (len > 0)
+        std::memcpy(dst, src + index, size_t(len));
+    return 0;
+}
+
+void OrvaneUtil::setQTextCodec(QTextCodec *textCodec)
+{
+    codec = textCodec;
+}
+
+QString OrvaneUtil::decode(const QByteArray &gbk) const
+{
+    QTextCodec *c = codec ? codec : QTextCodec::codecForName("GBK");
+    return c ? c->toUnicode(gbk) : QString::fromLatin1(gbk);
+}
+
+void OrvaneUtil::processFeatureName(MapFeature &feature) const
+{
+    if (feature.nameLength != 0)
+        return;
+    MapByteReader in(reinterpret_cast<const uchar *>(feature.body.constData()), feature.body.size());
+    const qint32 length = in.read2();
+    QByteArray name = in.readBytes(length);
+    if (in.failed())
+        return; // a body too short for its name: the name stays unknown
+    cutAtZero(name);
+    feature.name = name;
+    feature.nameLength = length;
+}
+
+void OrvaneUtil::processFeature(MapFeature &feature) const
+{
+    if (feature.decoded)
+        return;
+    const auto *bytes = reinterpret_cast<const uchar *>(feature.body.constData());
+    const auto layout = checkFeatureBody(bytes, feature.body.size());
+    if (!layout) {
+        // Bodies from the loader are checked already; anything else that
+        // does not hold together is shown as a feature without geometry.
+        qCDebug(lcMapData) << "feature body of" << feature.body.size() << "bytes does not hold together";
+        feature.partCount = 0;
+        feature.partLengths.clear();
+        feature.coordCount = 0;
+        feature.coords.clear();
+    } else {
+        if (feature.nameLength == 0)
+            processFeatureName(feature);
+        // The name ends at 2 + its declared length (nameLength once known).
+        MapByteReader in(bytes, feature.body.size());
+        in.skip(2 + qint64(layout->nameLength));
+        readFeatureTail(in, feature);
+    }
+    feature.body = QByteArray();
+    feature.decoded = true;
+}
+
+std::optional<QByteArray> OrvaneUtil::getMapName(const QString &path) const
+{
+    // Only regular files: a FIFO among the maps would block the catalogue.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.read(10); // leadingValue, title length
+    if (head.size() != 10)
+        return std::nullopt;
+    const qint32 length = byte2_long(reinterpret_cast<const uchar *>(head.constData()), 8);
+    QByteArray title = file.read(length);
+    if (title.size() != length)
+        return std::nullopt;
+    cutAtZero(title);
+    return title;
+}
+
+QList<qint32> OrvaneUtil::getPoints(const QList<qint32> &coords, const QList<qint32> &partLengths, int k)
+{
+    if (k < 0 || k >= partLengths.size())
+        return {};
+    qint64 start = 0;
+    for (int i = 0; i < k; ++i)
+        start += partLengths.at(i);
+    const qint64 length = partLengths.at(k);
+    if (start < 0 || length <= 0 || start + length > coords.size())
+        return {};
+    return coords.mid(start, length);
+}
+
+MapRect OrvaneUtil::getPointsRect(const qint32 *values, int count)
+{
+    if (!values || count < 2)
+        return {};
+    if (count < 4)
+        return {values[0], values[1], values[0], values[1]};
+    MapRect r{values[0], values[1], values[2], values[3]};
+    for (int i = 0; i + 1 < count; i += 2) {
+        const qint32 x = values[i];
+        const qint32 y = values[i + 1];
+        if (x < r.x1)
+            r.x1 = x;
+        if (x > r.x2)
+            r.x2 = x;
+        if (y < r.y1)
+            r.y1 = y;
+        if (y > r.y2)
+            r.y2 = y;
+    }
+    return r;
+}
