@@ -1,0 +1,183 @@
+// The drawing half of the view: renders the attached map into mapImage
+// (visible layers in file order, then the temporary layer, then labels) and
+// copies that image onto the window's painter, shifted while dragging.
+#include "OrvaneCore.h"
+
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+const QColor highlightColour(255, 0, 0);
+
+// The feature's own colour: the low 24 bits are 0xRRGGBB, the high byte is
+// ignored (QColor(QRgb) drops the alpha byte).
+QColor featureColour(const MapFeature &feature, const MapLayer &layer)
+{
+    return layer.highlight ? highlightColour : QColor(QRgb(quint32(feature.color)));
+}
+
+// Regions of exactly this colour are drawn as an outline only.
+constexpr qint32 outlineOnlyColour = qint32(0xFF000000u);
+
+// Part k lies inside coords: a feature whose declared part lengths run past
+// its coordinate list (a damaged body) has those parts skipped, not read.
+bool partFits(const MapFeature &feature, int k, qint64 start)
+{
+    const qint32 length = feature.partLengths.at(k);
+    return length >= 0 && start + length <= feature.coords.size();
+}
+} // namespace
+
+void OrvaneCore::paint(QPainter *painter)
+{
+    if (needRedraw && mapData)
+        render();
+    if (!mapData)
+        return;
+    painter->drawImage(QPoint(moveOffsetX, moveOffsetY), mapImage);
+    if (moveOffsetX == 0 && moveOffsetY == 0)
+        return;
+    // White over the strips the shifted image leaves uncovered.
+    if (moveOffsetX > 0)
+        painter->fillRect(0, 0, moveOffsetX, screenHeight, Qt::white);
+    else
+        painter->fillRect(screenWidth + moveOffsetX, 0, -moveOffsetX, screenHeight, Qt::white);
+    if (moveOffsetY > 0)
+        painter->fillRect(0, 0, screenWidth, moveOffsetY, Qt::white);
+    else
+        painter->fillRect(0, screenHeight + moveOffsetY, screenWidth, -moveOffsetY, Qt::white);
+}
+
+void OrvaneCore::render()
+{
+    if (!mapData || !hasView)
+        return;
+    needRedraw = false;
+    mapPainter->fillRect(0, 0, screenWidth, screenHeight, Qt::white);
+    const int zoom = getZoom(); // once per render, not per layer
+    for (MapLayer &layer : mapData->layers) {
+        if (layer.visible != 1)
+            continue;
+        if (layer.zoomLimited == 1 && !(layer.minZoom < zoom && zoom < layer.maxZoom))
+            continue;
+        drawLayer(layer);
+    }
+    drawLayer(mapData->tempLayer);
+    resetlabelbound();
+    labelPass(zoom);
+}
+
+void OrvaneCore::drawLayer(MapLayer &layer)
+{
+    const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), qsizetype(layer.features.size()));
+    for (qsizetype i = 0; i < count; ++i) {
+        MapFeature &feature = layer.features[i];
+        switch (feature.kind) {
+        case 1: drawPoint(feature, layer); break;
+        case 2: drawLine(feature, layer); break;
+        case 3: drawRegion(feature, layer); break;
+        default: break; // not a drawable kind
+        }
+    }
+}
+
+// Steps shared by every kind: the box test, decoding on first sight, and the
+// flag the label pass reads. False when the feature is not to be drawn.
+static bool prepareFeature(OrvaneCore &core, MapFeature &feature)
+{
+    if (!core.inwin(feature)) {
+        feature.drawn = 0;
+        return false;
+    }
+    if (!feature.decoded) {
+        if (!core.mapUtil)
+            return false;
+        core.mapUtil->processFeature(feature);
+    }
+    feature.drawn = 1;
+    return true;
+}
+
+void OrvaneCore::drawPoint(MapFeature &feature, MapLayer &layer)
+{
+    if (!prepareFeature(*this, feature) || feature.coords.size() < 2)
+        return;
+    const QPoint s = transformNumericToScreen(feature.coords.at(0), feature.coords.at(1));
+    // Pixels sx-2..sx+1 by sy-2..sy+1. A square wholly off the image is
+    // skipped here so that saturated coordinates never reach QRect sums.
+    if (s.x() < -2 || s.x() > screenWidth + 1 || s.y() < -2 || s.y() > screenHeight + 1)
+        return;
+    mapPainter->fillRect(s.x() - 2, s.y() - 2, 4, 4, featureColour(feature, layer));
+}
+
+void OrvaneCore::drawLine(MapFeature &feature, MapLayer &layer)
+{
+    if (!prepareFeature(*this, feature))
+        return;
+    mapPainter->setPen(featureColour(feature, layer));
+    const int parts = std::min<qsizetype>(feature.partCount, feature.partLengths.size());
+    qint64 start = 0;
+    for (int k = 0; k < parts; ++k) {
+        if (!partFits(feature, k, start))
+            return;
+        start += feature.partLengths.at(k);
+        QList<qint32> values = OrvaneUtil::getPoints(feature.coords, feature.partLengths, k);
+        mapPainter->drawPolyline(genQPointArray(values, feature.partLengths.at(k)));
+    }
+}
+
+void OrvaneCore::drawRegion(MapFeature &feature, MapLayer &layer)
+{
+    if (!prepareFeature(*this, feature))
+        return;
+    const QColor colour = featureColour(feature, layer);
+    mapPainter->setPen(colour);
+    mapPainter->setBrush(colour);
+    const int parts = std::min<qsizetype>(feature.partCount, feature.partLengths.size());
+    qint64 start = 0;
+    for (int k = 0; k < parts; ++k) {
+        if (!partFits(feature, k, start))
+            return;
+        start += feature.partLengths.at(k);
+        QList<qint32> values = OrvaneUtil::getPoints(feature.coords, feature.partLengths, k);
+        const QPolygon points = genQPointArray(values, feature.partLengths.at(k));
+        // Each part is its own polygon: an inner part paints over the outer.
+        if (feature.color == outlineOnlyColour)
+            mapPainter->drawPolyline(points);
+        else
+            mapPainter->drawPolygon(points, Qt::WindingFill);
+    }
+}
+
+bool OrvaneCore::inwin(const MapFeature &feature) const
+{
+    if (!hasView)
+        return false;
+    return std::max(feature.minX, viewRect.x1) <= std::min(feature.maxX, viewRect.x2)
+        && std::max(feature.minY, viewRect.y1) <= std::min(feature.maxY, viewRect.y2);
+}
+
+bool OrvaneCore::inwin(const qint32 *values, int count) const
+{
+    if (!hasView || count < 2)
+        return false;
+    const MapRect box = OrvaneUtil::getPointsRect(values, count);
+    return std::max(box.x1, viewRect.x1) <= std::min(box.x2, viewRect.x2)
+        && std::max(box.y1, viewRect.y1) <= std::min(box.y2, viewRect.y2);
+}
+
+QPolygon OrvaneCore::genQPointArray(QList<qint32> &values, int count) const
+{
+    const int pairs = int(std::min<qsizetype>(std::max(count, 0), values.size()) / 2);
+    QPolygon points(pairs);
+    for (int i = 0; i < pairs; ++i) {
+        const QPoint p = transformNumericToScreen(values.at(2 * i), values.at(2 * i + 1));
+        values[2 * i] = p.x();
+        values[2 * i + 1] = p.y();
+        points[i] = p;
+    }
+    return points;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Small stores built in code for the view and drawing tests: header values
+// chosen so that zoom values are easy to follow by hand, and decoded features
+// (state 3) so that no body needs decoding.
+#include "MapRect.h"
+#include "OrvaneData.h"
+
+#include <QList>
+#include <algorithm>
+#include <memory>
+
+inline std::unique_ptr<OrvaneData> makeStore(const MapRect &bounds, qint32 scaleX = 1, qint32 scaleY = 1,
+                                             qint32 unitScale = 1, qint32 unitDivisor = 1)
+{
+    auto data = std::make_unique<OrvaneData>();
+    data->minX = bounds.x1;
+    data->minY = bounds.y1;
+    data->maxX = bounds.x2;
+    data->maxY = bounds.y2;
+    data->scaleX = scaleX;
+    data->scaleY = scaleY;
+    data->unitScale = unitScale;
+    data->unitDivisor = unitDivisor;
+    data->tempLayer.SetName("templayer");
+    data->tempLayer.highlight = 1;
+    return data;
+}
+
+// A decoded feature; parts are lists of x, y values in map units.
+inline MapFeature makeFeature(qint32 kind, qint32 color, const QList<QList<qint32>> &parts)
+{
+    MapFeature f;
+    f.kind = kind;
+    f.color = color;
+    f.decoded = true;
+    f.partCount = qint32(parts.size());
+    bool first = true;
+    for (const QList<qint32> &part : parts) {
+        f.partLengths.append(qint32(part.size()));
+        for (qsizetype i = 0; i + 1 < part.size(); i += 2) {
+            const qint32 x = part.at(i), y = part.at(i + 1);
+            if (first) {
+                f.minX = f.maxX = x;
+                f.minY = f.maxY = y;
+                first = false;
+            }
+            f.minX = std::min(f.minX, x);
+            f.maxX = std::max(f.maxX, x);
+            f.minY = std::min(f.minY, y);
+            f.maxY = std::max(f.maxY, y);
+        }
+        f.coords.append(part);
+    }
+    f.coordCount = qint32(f.coords.size());
+    return f;
+}
+
+inline MapFeature makePoint(qint32 x, qint32 y, qint32 color) { return makeFeature(1, color, {{x, y}}); }
+
+inline MapLayer makeLayer(std::vector<MapFeature> features, qint32 visible = 1, qint32 zoomLimited = 0,
+                          qint32 minZoom = 0, qint32 maxZoom = 0)
+{
+    MapLayer layer;
+    layer.visible = visible;
+    layer.zoomLimited = zoomLimited;
+    layer.minZoom = minZoom;
+    layer.maxZoom = maxZoom;
+    layer.featureCount = qint32(features.size());
+    layer.features = std::move(features);
+    return layer;
+}
+
+inline void addLayer(OrvaneData &data, MapLayer layer)
+{
+    data.layers.push_back(std::move(layer));
+    data.layerCount = qint32(data.layers.size());
+}
