@@ -43,6 +43,10 @@ public:
     // Repaint the whole window now, without erasing it first.
     void repaintNow();
 
+    // Exit step that stops the Bluetooth daemons; filled in by the Bluetooth
+    // link, it does nothing until then.
+    void stopBluetoothOnExit();
+
     int toolIndex = -1;
     int mapCode = -1;
     OrvaneCore *core = nullptr;

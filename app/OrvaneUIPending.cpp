@@ -14,3 +14,4 @@ void OrvaneUI::StopZZ() {}
 void OrvaneUI::removescanfile() {}
 void OrvaneUI::startLisiter() {}
 void OrvaneUI::showgpstrace(const QString &) {}
+void OrvaneUI::stopBluetoothOnExit() {}

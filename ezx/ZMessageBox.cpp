@@ -12,13 +12,19 @@ ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString 
 {
     build(picture, text);
     auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
     for (const QString &label : {button1, button2, button3}) {
         if (label.isEmpty())
             continue;
         auto *button = new QPushButton(label, this);
         connect(button, &QPushButton::clicked, this, &QDialog::accept);
         buttons->addWidget(button);
+        if (!m_firstButton) {
+            m_firstButton = button;
+            button->setDefault(true);
+        }
     }
+    buttons->addStretch();
     m_buttonText = button1;
     static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
 }
@@ -27,10 +33,19 @@ ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString 
     : QDialog(parent), m_seconds(seconds)
 {
     build(picture, text);
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, &QDialog::accept);
-    timer->start(seconds * 1000);
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setSingleShot(true);
+    connect(m_closeTimer, &QTimer::timeout, this, &QDialog::accept);
+}
+
+// The countdown starts when the box appears, not when it is built, so that a
+// box built early still stays up for its full time and exec() cannot miss the
+// moment it was meant to close.
+void ZMessageBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_closeTimer && !m_closeTimer->isActive())
+        m_closeTimer->start(qMax(0, m_seconds) * 1000);
 }
 
 void ZMessageBox::build(const QPixmap &picture, const QString &text)
@@ -44,6 +59,7 @@ void ZMessageBox::build(const QPixmap &picture, const QString &text)
         column->addWidget(icon);
     }
     m_text = new QLabel(text, this);
+    m_text->setTextFormat(Qt::PlainText); // texts come from map files and devices, never markup
     m_text->setWordWrap(true);
     column->addWidget(m_text);
     setMaximumWidth(240);

@@ -3,12 +3,15 @@
 #include <QPixmap>
 
 class QLabel;
+class QPushButton;
 class QTimer;
 
-// The phone's message box. One-button form: a text and the first button's
-// label (the other two labels empty). Timed form: a text and a number of
-// seconds after which the box closes by itself. exec() returns only when the
-// box is closed.
+// The phone's message box, always modal. One-button form: a text and the first
+// button's label (the other two labels empty; a non-empty one adds a button
+// that also closes the box). Timed form: a text and a number of seconds after
+// which the box closes by itself; the user may still close it earlier (Escape).
+// exec() returns only when the box is closed, with 1 (accepted) or 0. The last
+// constructor argument is the phone's style number and changes nothing here.
 class ZMessageBox : public QDialog
 {
     Q_OBJECT
@@ -18,13 +21,19 @@ public:
     ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text, int seconds, int style);
 
     QString text() const;
-    QString buttonText() const;
-    int seconds() const { return m_seconds; }
+    QString buttonText() const;              // label of the first button, empty for the timed form
+    QPushButton *firstButton() const { return m_firstButton; }
+    int seconds() const { return m_seconds; } // 0 for the one-button form
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build(const QPixmap &picture, const QString &text);
 
     QLabel *m_text = nullptr;
+    QPushButton *m_firstButton = nullptr;
     QString m_buttonText;
+    QTimer *m_closeTimer = nullptr;
     int m_seconds = 0;
 };

@@ -1,0 +1,189 @@
+// The main window: what it builds at start-up, where its files live, its menu,
+// the two small commands of the shell (about, help) and the exit command.
+#include "OrvaneUI.h"
+
+#include "DevicePath.h"
+#include "OrvaneCore.h"
+#include "OrvaneData.h"
+#include "OrvaneFont.h"
+#include "OrvaneUtil.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+const char kCardMarker[] = "/mmc/mmca1/.system/QTDownLoad/orvane/res/readme.txt";
+
+// Menu texts are GBK bytes, used exactly as they stand (trailing blanks too).
+// A null text is a separator line.
+struct MenuEntry
+{
+    const char *text;
+    void (OrvaneUI::*slot)();
+};
+
+const MenuEntry kMenu[] = {
+    {"Open Map ", &OrvaneUI::shwomaplist},
+    {"Inquiry", &OrvaneUI::menu_query},
+    {nullptr, nullptr},
+    {"Track..", &OrvaneUI::StartZZ},
+    {"StopTracking", &OrvaneUI::StopZZ},
+    {nullptr, nullptr},
+    {"TrackRecord", &OrvaneUI::StartRecGpsLog},
+    {"Record  ", &OrvaneUI::StopRecGpsLog},
+    {"TrackInterval", &OrvaneUI::SelectGpsLog},
+    {nullptr, nullptr},
+    {"ON/Help  ", &OrvaneUI::menu_about},
+    {nullptr, nullptr},
+    {"From ", &OrvaneUI::close_me},
+};
+} // namespace
+
+OrvaneUI::OrvaneUI(QWidget *parent, const char *name) : QWidget(parent)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    // Every paint covers what it needs from the window's fields; repaints do
+    // not erase first, so that drags and position updates stay cheap.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    init();
+    resize(240, 320);
+}
+
+// The program never deletes its window; the members are released here so that
+// a window made and dropped (as the tests do) leaves nothing behind.
+OrvaneUI::~OrvaneUI()
+{
+    delete trackStream;
+    delete trackFile;
+    delete popupMenu;
+    delete loadTimer;
+    delete scanTimer;
+    delete serialTimer;
+    delete core;
+    delete data;
+    delete util;
+}
+
+void OrvaneUI::init()
+{
+    installedOnDisk = 1;
+    util = nullptr;
+
+    data = new OrvaneData();
+    toolIndex = -1;
+    mapCode = -1;
+    loading = 0;
+    following = 0;
+    btStarted = 0;
+    recording = 0;
+    blinkPhase = 0;
+    loadState = -1;
+    helpShown = 0;
+    dragStartX = -1;
+    dragStartY = -1;
+    dragCurX = -1;
+    dragCurY = -1;
+    dragging = 0;
+    openAttempts = 0;
+    fixCount = 0;
+
+    for (int i = 0; i < 20; ++i) {
+        btNames[i].clear();
+        btAddrs[i].clear();
+    }
+
+    loadTimer = new QTimer();
+    scanTimer = new QTimer();
+    serialTimer = new QTimer();
+    connect(loadTimer, &QTimer::timeout, this, &OrvaneUI::slLoadData);
+    connect(serialTimer, &QTimer::timeout, this, &OrvaneUI::OpenRfcomm0);
+    connect(scanTimer, &QTimer::timeout, this, &OrvaneUI::btscanresult);
+
+    codec = QTextCodec::codecForName("GBK");
+
+    util = new OrvaneUtil();
+    util->setQTextCodec(codec);
+
+    core = new OrvaneCore(240, 294);
+    mapAreaRect = QRect(QPoint(0, 0), QPoint(239, 293));
+
+    // Only the presence of the card's marker file counts; any other answer
+    // (no card, no file, unreadable) means the internal disk.
+    if (QFile::exists(devicePath(QString::fromLatin1(kCardMarker))))
+        installedOnDisk = 0;
+
+    toolbarImage = QImage(resourceFolder() + QStringLiteral("/menubar.png"));
+    helpImage = QImage(resourceFolder() + QStringLiteral("/sp.png"));
+
+    serialFd = -1;
+    gpsLong = 0;
+    gpsLat = 0;
+    gpsHeading = 0;
+    gpsSpeed = 0;
+    gpsHeight = 0;
+
+    mainFont = orvaneFont(16);
+
+    init_menu();
+}
+
+QString OrvaneUI::resourceFolder() const
+{
+    return devicePath(installedOnDisk ? QStringLiteral("/diska/.system/QTDownLoad/orvane/res")
+                                      : QStringLiteral("/mmc/mmca1/.system/QTDownLoad/orvane/res"));
+}
+
+QString OrvaneUI::toolFolder() const
+{
+    return devicePath(installedOnDisk ? QStringLiteral("/diska/.system/QTDownLoad/orvane/bluez")
+                                      : QStringLiteral("/mmc/mmca1/.system/QTDownLoad/orvane/bluez"));
+}
+
+QString OrvaneUI::trackFolder() const
+{
+    return devicePath(installedOnDisk ? QStringLiteral("/diska/MyPrograms") : QStringLiteral("/mmc/mmca1/"));
+}
+
+void OrvaneUI::init_menu()
+{
+    popupMenu = new QMenu();
+    menuCount = 9;
+    for (const MenuEntry &entry : kMenu) {
+        if (!entry.text) {
+            popupMenu->addSeparator();
+            continue;
+        }
+        popupMenu->addAction(codec->toUnicode(entry.text), this, entry.slot);
+    }
+}
+
+void OrvaneUI::menu_about()
+{
+    // "A780/A768/E680" and the GBK words for "electronic map".
+    QByteArray about("A780/A768/E680\xb5\xe7\xd7\xd3\xb5\xd8\xcd\xbc");
+    about += "\n\nhttps://orvane.example.org";
+    util->showMsg(about, this);
+
+    const QByteArray count = "Positioning" + QByteArray::number(fixCount) + "Times";
+    util->showMsg(count, this);
+}
+
+void OrvaneUI::menu_help()
+{
+    helpShown = 1;
+    repaintNow();
+}
+
+void OrvaneUI::close_me()
+{
+    stopBluetoothOnExit();
+    delete data;
+    data = nullptr;
+    delete util;
+    util = nullptr;
+    emit closing();
+}

@@ -1,0 +1,142 @@
+// The window's paint routine: the map picture of the view with the overlays
+// drawn over it on every paint, in a fixed order (help picture, map, position
+// marker, status panel, loading screen, tool bar, tool frame, rubber band).
+#include "OrvaneUI.h"
+
+#include "OrvaneCore.h"
+#include "OrvaneData.h"
+#include "OrvaneFont.h"
+#include "StatusPanelText.h"
+#include "WrapInt.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextCodec>
+
+namespace {
+// Status panel: labels are GBK bytes; "\xa3\xba" is the full-width colon.
+struct PanelLabel
+{
+    const char *text;
+    int x, baseline;
+};
+
+const PanelLabel kPanelLabels[] = {
+    {"Long\xa3\xba", 5, 258},
+    {"Latt\xa3\xba", 5, 272},
+    {"Speed:", 5, 286},
+    {"Drectn", 80, 286},
+    {"Height", 155, 286},
+    {"M ", 225, 286},
+};
+
+// The tool bar's buttons: the first starts at x 67, each is 30 by 24 pixels.
+constexpr int kFirstToolX = 67;
+constexpr int kToolWidth = 30;
+} // namespace
+
+void OrvaneUI::paintEvent(QPaintEvent *)
+{
+    // After close_me the store and the utility object are gone; the window
+    // waits only for the event loop to end and paints nothing more.
+    if (!util || !data)
+        return;
+
+    QPainter painter(this);
+
+    // Nothing else covers the window where the map is not drawn, and repaints
+    // do not erase: give those paints the window's white background.
+    const bool mapOpen = loadState == 1;
+    if (!mapOpen || helpShown == 1)
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+
+    // 1. Help picture.
+    if (!mapOpen || helpShown == 1)
+        painter.drawImage(8, 15, helpImage);
+
+    // 2. The map, as the view last rendered it (or anew after map_repaint).
+    if (helpShown != 1)
+        core->paint(&painter);
+
+    const bool havePosition = gpsLong > 0 && gpsLat > 0;
+
+    // 3. Position marker.
+    if (mapOpen && havePosition) {
+        // paintPositionMarker (render/PositionMarker.h) goes here once it exists.
+    }
+
+    // 4. Status panel over rows 242..293.
+    if (havePosition) {
+        painter.setFont(mainFont);
+        painter.fillRect(0, 242, 240, 2, Qt::blue);
+        painter.fillRect(0, 244, 240, 50, Qt::white);
+        if (recording == 1 && blinkPhase == 1) {
+            painter.fillRect(198, 246, 38, 15, Qt::red);
+            painter.setPen(Qt::white);
+            painter.drawText(200, 258, QStringLiteral("rec..."));
+        }
+        painter.setPen(Qt::black);
+        for (const PanelLabel &label : kPanelLabels)
+            painter.drawText(label.x, label.baseline, codec->toUnicode(label.text));
+        painter.drawText(45, 258, degreesText(gpsLong));
+        painter.drawText(45, 272, degreesText(gpsLat));
+        painter.drawText(45, 286, QString::number(wrapMul(2, gpsSpeed))); // twice the knots
+        painter.drawText(120, 286, QString::number(gpsHeading));
+        painter.drawText(195, 286, QString::number(gpsHeight));
+    }
+
+    // 5. Loading screen: a red bar that fills with blue layer by layer.
+    if (loading == 1) {
+        painter.save();
+        painter.setFont(orvaneFont(18));
+        painter.setPen(Qt::white);
+        painter.fillRect(10, 134, 220, 26, Qt::red);
+        if (data->layerCount > 0 && data->layersRead > 0)
+            painter.fillRect(10, 134, wrapMul(220 / data->layerCount, data->layersRead), 26, Qt::blue);
+        painter.drawText(20, 153, codec->toUnicode("Opening "));
+        painter.drawText(92, 153, codec->toUnicode(mapTitle + "Map ...."));
+        painter.restore();
+    }
+
+    // 6. Tool bar.
+    if (!toolbarImage.isNull())
+        painter.drawImage(0, 294, toolbarImage);
+
+    // 7. Frame two pixels thick around the selected tool button. The outlines
+    // cover exactly 30x24 and 28x22 pixels (QRectF one pixel smaller, as a
+    // cosmetic pen draws on both edges), so the outer one ends on row 319.
+    if (toolIndex != -1) {
+        painter.setPen(Qt::red);
+        painter.setBrush(Qt::NoBrush);
+        const int x = kFirstToolX + kToolWidth * toolIndex;
+        painter.drawRoundedRect(QRectF(x, 296, 29, 23), 20, 10, Qt::RelativeSize);
+        painter.drawRoundedRect(QRectF(x + 1, 297, 27, 21), 20, 10, Qt::RelativeSize);
+    }
+
+    // 8. Rubber band of a zoom drag.
+    if (toolIndex == 0 || toolIndex == 1) {
+        painter.setPen(Qt::red);
+        painter.setBrush(Qt::NoBrush);
+        if (dragCurX != -1)
+            drawRect(&painter, dragStartX, dragStartY, dragCurX, dragCurY);
+    }
+}
+
+void OrvaneUI::drawRect(QPainter *painter, int x1, int y1, int x2, int y2)
+{
+    if (x1 == x2 || y1 == y2)
+        return;
+    // Drag corners are window pixels, so the differences fit in int.
+    painter->drawRect(qMin(x1, x2), qMin(y1, y2), qAbs(x2 - x1), qAbs(y2 - y1));
+}
+
+void OrvaneUI::map_repaint()
+{
+    core->repaint();
+    repaintNow();
+}
+
+void OrvaneUI::repaintNow()
+{
+    repaint(0, 0, width(), height());
+}

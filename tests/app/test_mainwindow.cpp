@@ -1,0 +1,235 @@
+// The main window as it starts: its fields, where it looks for its files, its
+// menu, the about messages and the exit command.
+#include "OrvaneCore.h"
+#include "OrvaneUI.h"
+#include "OrvaneUtil.h"
+#include "TestSupport.h"
+#include "ZMessageBox.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCodec>
+#include <QTimer>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsWithItsInitialFields();
+    void installLocation_data();
+    void installLocation();
+    void menuHasItsEntriesInOrder();
+    void menuEntriesRunTheirCommands();
+    void aboutShowsTwoMessages();
+    void closeReleasesStoreAndUtilThenSignals();
+};
+
+namespace {
+// A picture of one colour, so that the test can tell where it came from.
+void placePicture(const TempDeviceRoot &root, const QString &phonePath, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(root.place(phonePath)));
+}
+
+const QString diskRes = QStringLiteral("/diska/.system/QTDownLoad/orvane/res");
+const QString cardRes = QStringLiteral("/mmc/mmca1/.system/QTDownLoad/orvane/res");
+} // namespace
+
+void TestMainWindow::startsWithItsInitialFields()
+{
+    TempDeviceRoot root;
+    OrvaneUI w;
+    QCOMPARE(w.size(), QSize(240, 320));
+    QCOMPARE(w.metaObject()->superClass()->className(), "QWidget");
+    QVERIFY(w.testAttribute(Qt::WA_OpaquePaintEvent));
+    QCOMPARE(w.toolIndex, -1);
+    QCOMPARE(w.mapCode, -1);
+    QCOMPARE(w.loadState, -1);
+    QCOMPARE(w.helpShown, 0);
+    QCOMPARE(w.serialFd, -1);
+    QCOMPARE(w.menuCount, 9);
+    QCOMPARE(w.fixCount, 0);
+    QCOMPARE(w.openAttempts, 0);
+    QCOMPARE(QList<int>({w.dragStartX, w.dragStartY, w.dragCurX, w.dragCurY, w.dragging}),
+             QList<int>({-1, -1, -1, -1, 0}));
+    QCOMPARE(QList<int>({w.gpsLong, w.gpsLat, w.gpsHeading, w.gpsSpeed, w.gpsHeight, w.blinkPhase}),
+             QList<int>({0, 0, 0, 0, 0, 0}));
+    QCOMPARE(QList<int>({w.loading, w.following, w.btStarted, w.recording, w.installedOnDisk}),
+             QList<int>({0, 0, 0, 0, 1}));
+    QCOMPARE(w.mapAreaRect, QRect(0, 0, 240, 294));
+    QCOMPARE(w.mapAreaRect.bottomRight(), QPoint(239, 293));
+    QVERIFY(w.core && w.data && w.util);
+    QCOMPARE(QList<int>({w.core->screenWidth, w.core->screenHeight}), QList<int>({240, 294}));
+    QVERIFY(w.codec);
+    QCOMPARE(w.codec->name(), QByteArray("GBK"));
+    QCOMPARE(w.util->getQTextCodec(), w.codec);
+    QCOMPARE(w.mainFont.pixelSize(), 16);
+    for (const QTimer *t : {w.loadTimer, w.scanTimer, w.serialTimer}) {
+        QVERIFY(t);
+        QVERIFY(!t->isActive());
+        QVERIFY(!t->parent());
+    }
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(w.btNames[i].isEmpty() && w.btAddrs[i].isEmpty());
+    QVERIFY(!w.popupMenu->parent());
+    // Without pictures the window still starts; nothing is loaded yet.
+    QVERIFY(w.toolbarImage.isNull() && w.helpImage.isNull());
+    QVERIFY(w.mapTitle.isEmpty() && w.mapPath.isEmpty());
+}
+
+void TestMainWindow::installLocation_data()
+{
+    QTest::addColumn<bool>("cardMarker");
+    QTest::addColumn<bool>("diskPictures");
+    QTest::addColumn<int>("onDisk");
+    QTest::addColumn<QString>("res");
+    QTest::addColumn<QString>("tools");
+    QTest::addColumn<QString>("tracks");
+
+    const QString cardTools = QStringLiteral("/mmc/mmca1/.system/QTDownLoad/orvane/bluez");
+    const QString diskTools = QStringLiteral("/diska/.system/QTDownLoad/orvane/bluez");
+    QTest::newRow("card marker wins over disk folders")
+        << true << true << 0 << cardRes << cardTools << QStringLiteral("/mmc/mmca1/");
+    QTest::newRow("card marker alone") << true << false << 0 << cardRes << cardTools << QStringLiteral("/mmc/mmca1/");
+    QTest::newRow("no marker, card pictures present")
+        << false << false << 1 << diskRes << diskTools << QStringLiteral("/diska/MyPrograms");
+    QTest::newRow("no marker, disk pictures")
+        << false << true << 1 << diskRes << diskTools << QStringLiteral("/diska/MyPrograms");
+}
+
+void TestMainWindow::installLocation()
+{
+    QFETCH(bool, cardMarker);
+    QFETCH(bool, diskPictures);
+    QFETCH(int, onDisk);
+    QFETCH(QString, res);
+    QFETCH(QString, tools);
+    QFETCH(QString, tracks);
+
+    TempDeviceRoot root;
+    // Card pictures are always there, so only the marker decides.
+    placePicture(root, cardRes + QStringLiteral("/menubar.png"), QSize(240, 26), Qt::green);
+    placePicture(root, cardRes + QStringLiteral("/sp.png"), QSize(20, 30), Qt::green);
+    if (diskPictures) {
+        placePicture(root, diskRes + QStringLiteral("/menubar.png"), QSize(240, 26), Qt::magenta);
+        placePicture(root, diskRes + QStringLiteral("/sp.png"), QSize(20, 30), Qt::magenta);
+        QVERIFY(root.mkdir(QStringLiteral("/diska/MyPrograms")));
+    }
+    if (cardMarker) {
+        QFile marker(root.place(cardRes + QStringLiteral("/readme.txt")));
+        QVERIFY(marker.open(QIODevice::WriteOnly)); // empty: only its presence counts
+    }
+
+    OrvaneUI w;
+    QCOMPARE(int(w.installedOnDisk), onDisk);
+    QCOMPARE(w.resourceFolder(), root.path() + res);
+    QCOMPARE(w.toolFolder(), root.path() + tools);
+    QCOMPARE(w.trackFolder(), root.path() + tracks);
+
+    const bool expectPictures = onDisk == 0 || diskPictures;
+    QCOMPARE(!w.toolbarImage.isNull(), expectPictures);
+    QCOMPARE(!w.helpImage.isNull(), expectPictures);
+    if (expectPictures) {
+        const QColor colour = onDisk ? QColor(Qt::magenta) : QColor(Qt::green);
+        QCOMPARE(w.toolbarImage.pixelColor(0, 0), colour);
+        QCOMPARE(w.helpImage.pixelColor(0, 0), colour);
+        QCOMPARE(w.helpImage.size(), QSize(20, 30));
+    }
+}
+
+void TestMainWindow::menuHasItsEntriesInOrder()
+{
+    TempDeviceRoot root;
+    OrvaneUI w;
+    QStringList seen;
+    for (const QAction *a : w.popupMenu->actions())
+        seen << (a->isSeparator() ? QStringLiteral("--") : a->text());
+    const QStringList expected = {
+        QStringLiteral("Open Map "), QStringLiteral("Inquiry"), QStringLiteral("--"),
+        QStringLiteral("Track.."), QStringLiteral("StopTracking"), QStringLiteral("--"),
+        QStringLiteral("TrackRecord"), QStringLiteral("Record  "), QStringLiteral("TrackInterval"),
+        QStringLiteral("--"), QStringLiteral("ON/Help  "), QStringLiteral("--"), QStringLiteral("From "),
+    };
+    QCOMPARE(seen, expected);
+    for (const QAction *a : w.popupMenu->actions()) {
+        QVERIFY(a->isEnabled());
+        QVERIFY(!a->isCheckable());
+        QVERIFY(a->shortcut().isEmpty());
+    }
+}
+
+void TestMainWindow::menuEntriesRunTheirCommands()
+{
+    // The two entries with an effect visible here: about shows its boxes,
+    // the last one ends the program.
+    TempDeviceRoot root;
+    OrvaneUI w;
+    const auto actions = w.popupMenu->actions();
+    int boxes = 0;
+    for (int i = 0; i < 2; ++i)
+        answerNextModal([&](QWidget *box) {
+            ++boxes;
+            qobject_cast<ZMessageBox *>(box)->firstButton()->click();
+        });
+    actions.at(10)->trigger();
+    QCOMPARE(boxes, 2);
+
+    QSignalSpy closing(&w, &OrvaneUI::closing);
+    actions.last()->trigger();
+    QCOMPARE(closing.count(), 1);
+}
+
+void TestMainWindow::aboutShowsTwoMessages()
+{
+    TempDeviceRoot root;
+    OrvaneUI w;
+    w.fixCount = 0;
+    QStringList texts, labels;
+    for (int i = 0; i < 2; ++i)
+        answerNextModal([&](QWidget *widget) {
+            auto *box = qobject_cast<ZMessageBox *>(widget);
+            QVERIFY(box);
+            QCOMPARE(box->parentWidget(), &w);
+            texts << box->text();
+            labels << box->buttonText();
+            box->firstButton()->click();
+        });
+    w.menu_about();
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(texts.at(0).startsWith(QString::fromUtf8("A780/A768/E680\xe7\x94\xb5\xe5\xad\x90\xe5\x9c\xb0\xe5\x9b\xbe\n\nhttps://")));
+    QCOMPARE(texts.at(1), QStringLiteral("Positioning0Times"));
+    QCOMPARE(labels, QStringList({QStringLiteral("O K"), QStringLiteral("O K")}));
+
+    w.fixCount = 37;
+    answerNextModal([](QWidget *box) { qobject_cast<ZMessageBox *>(box)->firstButton()->click(); });
+    answerNextModal([&](QWidget *box) {
+        texts << qobject_cast<ZMessageBox *>(box)->text();
+        qobject_cast<ZMessageBox *>(box)->firstButton()->click();
+    });
+    w.menu_about();
+    QCOMPARE(texts.last(), QStringLiteral("Positioning37Times"));
+}
+
+void TestMainWindow::closeReleasesStoreAndUtilThenSignals()
+{
+    TempDeviceRoot root;
+    OrvaneUI w;
+    w.show();
+    QSignalSpy closing(&w, &OrvaneUI::closing);
+    // At the moment closing() is emitted the store and the utility object are gone.
+    bool releasedFirst = false;
+    connect(&w, &OrvaneUI::closing, this, [&] { releasedFirst = !w.data && !w.util; });
+    w.close_me();
+    QCOMPARE(closing.count(), 1);
+    QVERIFY(releasedFirst);
+    QVERIFY(w.core); // the rest lives on until the process ends
+    w.repaintNow();  // a paint after the exit touches nothing released
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
