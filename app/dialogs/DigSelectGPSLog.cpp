@@ -1,0 +1,50 @@
+#include "DigSelectGPSLog.h"
+
+#include "FolderListing.h"
+#include "ListDialogLayout.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+DigSelectGPSLog::DigSelectGPSLog(QWidget *parent, const char *name, int modal, unsigned int flags)
+    : ZBaseDialog(parent, name, modal, flags)
+{
+}
+
+DigSelectGPSLog::~DigSelectGPSLog() = default;
+
+void DigSelectGPSLog::setParam(int width, int height, QTextCodec *textCodec, OrvaneUtil *utility, QString folder,
+                               QString pattern)
+{
+    dlgWidth = width;
+    dlgHeight = height;
+    codec = textCodec;
+    util = utility;
+    dirPath = folder;
+    nameFilter = pattern;
+}
+
+void DigSelectGPSLog::init()
+{
+    const int w = dlgWidth;
+    const int h = dlgHeight;
+    listBox = addTitleAndList(this, codec, "TrackSelection", w, h);
+
+    // File names come from the file system already decoded (it names files in
+    // UTF-8 here), so they are shown as they are.
+    for (const QString &name : folderEntryNames(dirPath, nameFilter))
+        listBox->addItem(name);
+
+    okButton = addBottomButton(this, codec, "OK  ", 0, w / 2, h);
+    cancelButton = addBottomButton(this, codec, "Cancel", w / 2, w / 2, h);
+    connect(okButton, &QPushButton::clicked, this, &DigSelectGPSLog::getSelectName);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void DigSelectGPSLog::getSelectName()
+{
+    const int row = listBox ? listBox->currentRow() : -1;
+    if (row < 0)
+        return;
+    done(100 + row);
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "ZBaseDialog.h"
+
+#include <QString>
+
+class OrvaneUtil;
+class QListWidget;
+class QPushButton;
+class QTextCodec;
+
+// The track list: the entries of one folder matching a pattern, shown by
+// their file names. OK ends the dialog with 100 + the current row; Cancel
+// with 1. The caller finds row k as entry k of folderEntryPaths() over the
+// same folder and pattern.
+class DigSelectGPSLog : public ZBaseDialog
+{
+    Q_OBJECT
+public:
+    DigSelectGPSLog(QWidget *parent, const char *name, int modal, unsigned int flags);
+    ~DigSelectGPSLog() override;
+
+    void setParam(int width, int height, QTextCodec *textCodec, OrvaneUtil *utility, QString folder,
+                  QString pattern);
+    void init();
+
+    int dlgWidth = 0;
+    int dlgHeight = 0;
+    QTextCodec *codec = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    OrvaneUtil *util = nullptr;
+    QString dirPath;
+    QString nameFilter;
+    QListWidget *listBox = nullptr;
+
+public slots:
+    void getSelectName();
+};

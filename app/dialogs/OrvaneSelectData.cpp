@@ -1,0 +1,61 @@
+#include "OrvaneSelectData.h"
+
+#include "FolderListing.h"
+#include "ListDialogLayout.h"
+#include "OrvaneUtil.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+
+OrvaneSelectData::OrvaneSelectData(QWidget *parent, const char *name, int modal, unsigned int flags)
+    : ZBaseDialog(parent, name, modal, flags)
+{
+}
+
+OrvaneSelectData::~OrvaneSelectData() = default;
+
+void OrvaneSelectData::setParam(int width, int height, QTextCodec *textCodec, OrvaneUtil *utility, QString first,
+                                QString second, QString pattern)
+{
+    dlgWidth = width;
+    dlgHeight = height;
+    codec = textCodec;
+    util = utility;
+    firstDir = first;
+    secondDir = second;
+    nameFilter = pattern;
+}
+
+void OrvaneSelectData::init()
+{
+    const int w = dlgWidth;
+    const int h = dlgHeight;
+    listBox = addTitleAndList(this, codec, "Choose Map", w, h);
+
+    // A missing folder lists nothing, so the second one needs no test of its own.
+    shownPaths = folderEntryPaths(firstDir, nameFilter) + folderEntryPaths(secondDir, nameFilter);
+    for (const QString &path : shownPaths) {
+        const std::optional<QByteArray> title = util ? util->getMapName(path) : std::nullopt;
+        // Every entry keeps its row, so that row k stays entry k; one whose
+        // title cannot be read (a folder, an unreadable or empty-titled file)
+        // is shown by its file name.
+        if (title && !title->isEmpty())
+            listBox->addItem(decodeGbk(codec, *title));
+        else
+            listBox->addItem(QFileInfo(path).fileName());
+    }
+
+    okButton = addBottomButton(this, codec, "OK  ", 0, w / 2, h);
+    cancelButton = addBottomButton(this, codec, "Cancel", w / 2, w / 2, h);
+    connect(okButton, &QPushButton::clicked, this, &OrvaneSelectData::getSelectName);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void OrvaneSelectData::getSelectName()
+{
+    const int row = listBox ? listBox->currentRow() : -1;
+    if (row < 0)
+        return;
+    done(100 + row);
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include "ZBaseDialog.h"
+
+#include <QString>
+#include <QStringList>
+
+class OrvaneUtil;
+class QListWidget;
+class QPushButton;
+class QTextCodec;
+
+// The map list: every "*.mapdata" entry of the first folder, then of the
+// second, each shown by the title in its header. OK ends the dialog with
+// 100 + the current row; Cancel with 1.
+class OrvaneSelectData : public ZBaseDialog
+{
+    Q_OBJECT
+public:
+    OrvaneSelectData(QWidget *parent, const char *name, int modal, unsigned int flags);
+    ~OrvaneSelectData() override;
+
+    void setParam(int width, int height, QTextCodec *textCodec, OrvaneUtil *utility, QString first,
+                  QString second, QString pattern);
+    void init();
+
+    // Full paths of the listed entries: row k (result 100 + k) is entry k.
+    // The caller opens the chosen map through this list, the one the user saw,
+    // not through a second listing that may have changed in between.
+    const QStringList &entryPaths() const { return shownPaths; }
+
+    int dlgWidth = 0;
+    int dlgHeight = 0;
+    QTextCodec *codec = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    OrvaneUtil *util = nullptr;
+    QString firstDir;
+    QString secondDir;
+    QString nameFilter;
+    QListWidget *listBox = nullptr;
+
+public slots:
+    void getSelectName();
+
+private:
+    QStringList shownPaths;
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Small map files written byte by byte in the loader's format, for tests that
+// need maps on the device root without depending on the map writer.
+// `layers` layers of no features each; bounds around (116.0, 39.0) degrees.
+QByteArray tinyMapBytes(const QByteArray &gbkTitle, int layers = 3);
+bool writeTinyMap(const QString &path, const QByteArray &gbkTitle, int layers = 3);
+// Only the first bytes up to the title, as a map cut short after its head.
+bool writeMapHeadOnly(const QString &path, const QByteArray &gbkTitle);
