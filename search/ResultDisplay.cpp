@@ -1,0 +1,112 @@
+#include "ResultDisplay.h"
+
+#include "OrvaneCore.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+#include "WrapInt.h"
+
+namespace {
+// The key is split at its first ':': the id in decimal before it, the layer
+// name (which may hold ':' itself) after it.
+struct SplitKey
+{
+    QByteArray idText;
+    QByteArray layerName;
+};
+
+SplitKey splitKey(const QByteArray &key)
+{
+    const qsizetype colon = key.indexOf(':');
+    if (colon < 0)
+        return {key, QByteArray()};
+    return {key.left(colon), key.mid(colon + 1)};
+}
+
+// The feature is one of the result's: a name of two bytes or more and the
+// id. An id is valid only once the body is decoded (a raw feature holds 0
+// there), so a candidate is decoded in full before its id is compared.
+bool carriesId(MapFeature &feature, const OrvaneUtil &util, const QByteArray &idText)
+{
+    if (!feature.decoded)
+        util.processFeatureName(feature);
+    if (feature.name.size() <= 1)
+        return false;
+    if (!feature.decoded)
+        util.processFeature(feature);
+    return QByteArray::number(feature.id) == idText;
+}
+
+// Centre of an inclusive box: x1 + (x2 - x1 + 1) / 2, truncating.
+qint32 centreOf(qint32 low, qint32 high)
+{
+    return wrapAdd(low, wrapDiv(wrapAdd(wrapSub(high, low), 1), 2));
+}
+} // namespace
+
+MapFeature *findResultFeature(OrvaneData &data, const OrvaneUtil &util, const NameSearchResult &result)
+{
+    const SplitKey key = splitKey(result.key);
+    const auto layerCount = qsizetype(data.layers.size());
+    if (result.layerIndex >= 0 && result.layerIndex < layerCount) {
+        MapLayer &layer = data.layers[size_t(result.layerIndex)];
+        if (layer.name == key.layerName && result.featureIndex >= 0
+            && result.featureIndex < qsizetype(layer.features.size())) {
+            MapFeature &feature = layer.features[size_t(result.featureIndex)];
+            if (carriesId(feature, util, key.idText))
+                return &feature;
+        }
+    }
+    for (MapLayer &layer : data.layers) {
+        if (layer.name != key.layerName)
+            continue;
+        for (MapFeature &feature : layer.features) {
+            if (carriesId(feature, util, key.idText))
+                return &feature;
+        }
+        return nullptr; // only the first layer of the name is looked at
+    }
+    return nullptr;
+}
+
+void putInResultLayer(OrvaneData &data, const OrvaneUtil &util, MapFeature &feature)
+{
+    if (!feature.decoded)
+        util.processFeature(feature);
+    // A plain copy: every field, including the part and coordinate counts
+    // that drawing walks by, with its own texts and arrays.
+    MapFeature copy = feature;
+    copy.body = QByteArray();
+    copy.decoded = true;
+    copy.drawn = 0;
+    data.cleartemplyr();
+    data.tempLayer.features.push_back(std::move(copy));
+    data.tempLayer.featureCount = 1;
+}
+
+void zoomToFeature(OrvaneCore &core, const MapFeature &feature)
+{
+    // Whole points only: a stray last value has no partner.
+    const int values = int(feature.coords.size()) & ~1;
+    if (values == 0)
+        return; // no box to show: the view stays where it is
+    const MapRect box = OrvaneUtil::getPointsRect(feature.coords.constData(), values);
+    if (feature.kind == 1) {
+        core.setMapCenter(centreOf(box.x1, box.x2), centreOf(box.y1, box.y2));
+        core.setZoom(2000);
+        return;
+    }
+    core.SetMapBounds(box.x1, box.y1, box.x2, box.y2);
+    core.setZoom(wrapMul(2, core.getZoom()));
+    if (core.getZoom() < core.smallestZoom)
+        core.setZoom(core.smallestZoom);
+}
+
+bool showSearchResult(OrvaneData &data, const OrvaneUtil &util, OrvaneCore &core, const NameSearchResult &result)
+{
+    MapFeature *feature = findResultFeature(data, util, result);
+    if (!feature)
+        return false;
+    putInResultLayer(data, util, *feature);
+    zoomToFeature(core, data.tempLayer.features.front());
+    return true;
+}
