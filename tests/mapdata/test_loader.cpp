@@ -1,0 +1,486 @@
+// The map loader: header, layers, the rule that decodes layers at load,
+// on-demand decoding, emptying the store, and refusal of malformed files.
+#include "MapByteReader.h"
+#include "MapFixture.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+#include "WrapInt.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+#include <limits>
+
+using Header = MapFixture::Header;
+using Layer = MapFixture::Layer;
+using Feature = MapFixture::Feature;
+
+namespace {
+// The fixture header's fullZoom: 2 * (11000 - 1000) / (1000 / 10) = 200.
+constexpr int fixtureFullZoom = 200;
+
+// A small map: one layer of the given kind of decoding with the features.
+QByteArray oneLayerMap(const Layer &layer, const QList<Feature> &features, Header header = {})
+{
+    MapFixture m;
+    header.layerCount = 1;
+    m.header(header);
+    Layer l = layer;
+    l.featureCount = features.size();
+    m.layer(l);
+    for (const Feature &f : features)
+        m.feature(f);
+    return m.bytes();
+}
+
+Layer decodedLayer()
+{
+    return Layer{}; // visible 1, zoomLimited 0
+}
+
+Layer rawLayer()
+{
+    Layer l;
+    l.visible = 0;
+    return l;
+}
+
+class PaintCounter : public QWidget
+{
+public:
+    OrvaneData *data = nullptr;
+    QList<int> layersReadSeen;
+    bool layersAttachedEarly = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        layersReadSeen.append(data->layersRead);
+        layersAttachedEarly |= !data->layers.empty();
+    }
+};
+} // namespace
+
+class TestLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void header();
+    void fullZoom_data();
+    void fullZoom();
+    void decodedAtLoadRule_data();
+    void decodedAtLoadRule();
+    void decodeAtLoadEqualsDecodeLater();
+    void emptyAndNegativeCounts();
+    void fileStaysOpenUntilCleared();
+    void progressRepaintsBeforeEachLayer();
+    void temporaryLayer();
+    void cannotOpen();
+    void refused_data();
+    void refused();
+    void refusedWhenCutAtAnyField();
+
+private:
+    int load(const QByteArray &bytes);
+    void verifyEmpty();
+
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/orvane loader $(x) 'q';XXXXXX")};
+    OrvaneUtil m_util;
+    std::unique_ptr<OrvaneData> m_data;
+};
+
+void TestLoader::init()
+{
+    m_data = std::make_unique<OrvaneData>();
+}
+
+int TestLoader::load(const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("test map.mapdata"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return 0;
+    file.close();
+    m_data->setOrvaneUtil(&m_util, nullptr, path);
+    return m_data->loaddata();
+}
+
+void TestLoader::verifyEmpty()
+{
+    QCOMPARE(m_data->layerCount, 0);
+    QVERIFY(m_data->layers.empty());
+    QVERIFY(!m_data->file);
+    QVERIFY(!m_data->stream);
+}
+
+void TestLoader::header()
+{
+    Header h;
+    h.title = QByteArray("\xca\xbe\xc0\xfd\0junk", 9);
+    h.leadingValue = 0x100000007LL; // upper half dropped
+    h.layerCount = 2;
+    h.minX = -5;
+    MapFixture m;
+    m.header(h);
+    Layer a;
+    a.name = "first";
+    a.featureCount = 0;
+    Layer b = a;
+    b.name = "second";
+    m.layer(a).layer(b);
+    QCOMPARE(load(m.bytes()), 1);
+    const OrvaneData &d = *m_data;
+    QCOMPARE(d.title, QByteArray("\xca\xbe\xc0\xfd"));
+    QCOMPARE(d.leadingValue, 7);
+    QCOMPARE(d.unitScale, 1000);
+    QCOMPARE(d.headerByte, 0x5a);
+    QCOMPARE(d.layerCount, 2);
+    QCOMPARE(d.reserved1, 101);
+    QCOMPARE(d.reserved4, 104);
+    QCOMPARE(d.minX, -5);
+    QCOMPARE(d.maxY, 12000);
+    QCOMPARE(d.scaleX, 2);
+    QCOMPARE(d.scaleY, 3);
+    QCOMPARE(d.unitDivisor, 10);
+    QCOMPARE(d.layers.size(), size_t(2));
+    QCOMPARE(d.layers[1].name, QByteArray("second"));
+    QCOMPARE(d.layers[0].reserved1, 11);
+    QCOMPARE(d.layers[0].reserved5, 15);
+    QCOMPARE(d.layers[0].reservedByte1, 0x21);
+    QCOMPARE(d.layers[0].reservedByte2, 0x22);
+    QCOMPARE(d.layers[0].highlight, 0);
+}
+
+void TestLoader::fullZoom_data()
+{
+    QTest::addColumn<qint64>("scaleX");
+    QTest::addColumn<qint64>("width");
+    QTest::addColumn<qint64>("unitScale");
+    QTest::addColumn<qint64>("unitDivisor");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("fixture") << qint64(2) << qint64(10000) << qint64(1000) << qint64(10) << fixtureFullZoom;
+    QTest::newRow("quotient truncated") << qint64(1) << qint64(250) << qint64(199) << qint64(2) << 2; // 250 / 99
+    QTest::newRow("negative truncates toward zero") << qint64(-1) << qint64(250) << qint64(100) << qint64(1) << -2;
+    QTest::newRow("product wraps to zero") << qint64(65536) << qint64(65536) << qint64(1) << qint64(1) << 0;
+    QTest::newRow("product wraps negative") << qint64(65536) << qint64(32768) << qint64(1) << qint64(1)
+                                            << std::numeric_limits<int>::min();
+}
+
+void TestLoader::fullZoom()
+{
+    QFETCH(qint64, scaleX);
+    QFETCH(qint64, width);
+    QFETCH(qint64, unitScale);
+    QFETCH(qint64, unitDivisor);
+    QFETCH(int, expected);
+    Header h;
+    h.scaleX = scaleX;
+    h.minX = 100;
+    h.maxX = 100 + width;
+    h.unitScale = unitScale;
+    h.unitDivisor = unitDivisor;
+    Layer l;
+    l.featureCount = 0;
+    QCOMPARE(load(oneLayerMap(l, {}, h)), 1);
+    QCOMPARE(m_data->fullZoom, expected);
+}
+
+void TestLoader::decodedAtLoadRule_data()
+{
+    QTest::addColumn<int>("visible");
+    QTest::addColumn<int>("zoomLimited");
+    QTest::addColumn<int>("maxZoom");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("shown at every zoom") << 1 << 0 << 0 << true;
+    QTest::newRow("hidden, not limited") << 0 << 0 << 0 << false;
+    QTest::newRow("limited, max equals fullZoom") << 1 << 1 << fixtureFullZoom << false;
+    QTest::newRow("limited, max above fullZoom, hidden") << 0 << 1 << fixtureFullZoom + 1 << true;
+    QTest::newRow("limited, max below fullZoom") << 1 << 1 << fixtureFullZoom - 1 << false;
+    QTest::newRow("zoomLimited 2") << 1 << 2 << fixtureFullZoom + 1 << false;
+    QTest::newRow("visible 2, not limited") << 2 << 0 << 0 << false;
+}
+
+void TestLoader::decodedAtLoadRule()
+{
+    QFETCH(int, visible);
+    QFETCH(int, zoomLimited);
+    QFETCH(int, maxZoom);
+    QFETCH(bool, decoded);
+    Layer l;
+    l.visible = visible;
+    l.zoomLimited = zoomLimited;
+    l.maxZoom = maxZoom;
+    QCOMPARE(load(oneLayerMap(l, {Feature{}})), 1);
+    const MapLayer &layer = m_data->layers.at(0);
+    QCOMPARE(layer.decodedAtLoad, decoded);
+    const MapFeature &f = layer.features.at(0);
+    QCOMPARE(f.decoded, decoded);
+    QCOMPARE(f.body.isEmpty(), decoded);
+    QCOMPARE(f.nameLength, decoded ? 4 : 0);
+    QCOMPARE(f.kind, 2); // the record head is read either way
+    QCOMPARE(f.maxY, 4);
+}
+
+void TestLoader::decodeAtLoadEqualsDecodeLater()
+{
+    Feature cut;
+    cut.name = QByteArray("ab\0cd", 5);
+    Feature empty;
+    empty.name.clear();
+    empty.extraText.clear();
+    empty.kind = 1;
+    empty.partLengths = {2};
+    empty.coords = {-7, 9};
+    Feature region;
+    region.kind = 3;
+    region.name = "\xba\xfe";
+    region.color = int(0xFF000000);
+    region.partLengths = {6, 0, 4};
+    region.coords = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    Feature none;
+    none.partLengths = {};
+    none.coords = {};
+    none.kind = 9;
+    const QList<Feature> features = {cut, empty, region, none};
+
+    MapFixture m;
+    Header h;
+    h.layerCount = 2;
+    m.header(h);
+    Layer decoded = decodedLayer();
+    decoded.featureCount = features.size();
+    Layer raw = rawLayer();
+    raw.featureCount = features.size();
+    m.layer(decoded);
+    for (const Feature &f : features)
+        m.feature(f);
+    m.layer(raw);
+    for (const Feature &f : features)
+        m.feature(f);
+    QCOMPARE(load(m.bytes()), 1);
+
+    std::vector<MapFeature> &now = m_data->layers.at(0).features;
+    std::vector<MapFeature> &later = m_data->layers.at(1).features;
+    QCOMPARE(later.size(), size_t(features.size()));
+    for (int i = 0; i < features.size(); ++i) {
+        MapFeature &g = later[size_t(i)];
+        QVERIFY(!g.decoded);
+        m_util.processFeatureName(g);
+        QCOMPARE(g.nameLength, int(features[i].name.size())); // 0 for the empty name: still raw
+        m_util.processFeature(g);
+        const MapFeature &f = now[size_t(i)];
+        QVERIFY(g.decoded);
+        QVERIFY(g.body.isEmpty());
+        QCOMPARE(g.id, f.id);
+        QCOMPARE(g.name, f.name);
+        QCOMPARE(g.nameLength, f.nameLength);
+        QCOMPARE(g.extraText, f.extraText);
+        QCOMPARE(g.color, f.color);
+        QCOMPARE(g.kind, f.kind);
+        QCOMPARE(g.partCount, f.partCount);
+        QCOMPARE(g.partLengths, f.partLengths);
+        QCOMPARE(g.coordCount, f.coordCount);
+        QCOMPARE(g.coords, f.coords);
+        QCOMPARE(QList<int>({g.minX, g.minY, g.maxX, g.maxY}), QList<int>({f.minX, f.minY, f.maxX, f.maxY}));
+    }
+    QCOMPARE(now[0].name, QByteArray("ab"));
+    QCOMPARE(now[0].nameLength, 5);
+    QCOMPARE(now[1].name, QByteArray());
+    QCOMPARE(now[1].coords, QList<qint32>({-7, 9}));
+    QCOMPARE(now[2].partLengths, QList<qint32>({6, 0, 4}));
+    QCOMPARE(now[2].color, int(0xFF000000));
+}
+
+void TestLoader::emptyAndNegativeCounts()
+{
+    // No layers at all: opens, nothing to draw.
+    MapFixture zero;
+    Header h;
+    h.layerCount = 0;
+    zero.header(h);
+    QCOMPARE(load(zero.bytes()), 1);
+    QVERIFY(m_data->layers.empty());
+
+    MapFixture negative;
+    h.layerCount = -3;
+    negative.header(h);
+    QCOMPARE(load(negative.bytes()), 1);
+    QVERIFY(m_data->layers.empty());
+
+    Layer l;
+    l.featureCount = -2;
+    MapFixture m;
+    h.layerCount = 1;
+    m.header(h).layer(l);
+    QCOMPARE(load(m.bytes()), 1);
+    QCOMPARE(m_data->layers.at(0).featureCount, -2);
+    QVERIFY(m_data->layers.at(0).features.empty());
+}
+
+void TestLoader::fileStaysOpenUntilCleared()
+{
+    QCOMPARE(load(oneLayerMap(rawLayer(), {Feature{}, Feature{}})), 1);
+    QVERIFY(m_data->file && m_data->file->isOpen());
+    QVERIFY(m_data->stream);
+    m_util.processFeatureName(m_data->layers[0].features[1]);
+    m_data->cleardata();
+    verifyEmpty();
+    QCOMPARE(m_data->layersRead, 0);
+    // The store takes the next map after being emptied.
+    QCOMPARE(load(oneLayerMap(decodedLayer(), {Feature{}})), 1);
+    QCOMPARE(m_data->layers.at(0).features.at(0).id, 42);
+}
+
+void TestLoader::progressRepaintsBeforeEachLayer()
+{
+    MapFixture m;
+    Header h;
+    h.layerCount = 3;
+    m.header(h);
+    for (int i = 0; i < 3; ++i)
+        m.layer(Layer{}).feature(Feature{});
+    const QString path = m_dir.filePath(QStringLiteral("progress.mapdata"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(m.bytes());
+    file.close();
+
+    PaintCounter widget;
+    widget.data = m_data.get();
+    widget.resize(240, 320);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.layersReadSeen.clear();
+    m_data->setOrvaneUtil(&m_util, &widget, path);
+    QCOMPARE(m_data->loaddata(), 1);
+    QCOMPARE(widget.layersReadSeen, QList<int>({1, 2, 3}));
+    QVERIFY(!widget.layersAttachedEarly);
+}
+
+void TestLoader::temporaryLayer()
+{
+    m_data->setOrvaneUtil(&m_util, nullptr, QString());
+    QCOMPARE(m_data->tempLayer.name, QByteArray("templayer"));
+    QCOMPARE(m_data->tempLayer.highlight, 1);
+    m_data->tempLayer.features.resize(2);
+    m_data->tempLayer.featureCount = 2;
+    m_data->tempLayer.features[0].coords = {1, 2};
+    m_data->cleartemplyr();
+    QVERIFY(m_data->tempLayer.features.empty());
+    QCOMPARE(m_data->tempLayer.featureCount, 0);
+    QCOMPARE(m_data->tempLayer.name, QByteArray("templayer"));
+
+    // A new opening starts a new, empty temporary layer.
+    m_data->tempLayer.features.resize(1);
+    m_data->tempLayer.featureCount = 1;
+    m_data->tempLayer.visible = 1;
+    m_data->setOrvaneUtil(&m_util, nullptr, QString());
+    QVERIFY(m_data->tempLayer.features.empty());
+    QCOMPARE(m_data->tempLayer.featureCount, 0);
+    QCOMPARE(m_data->tempLayer.visible, 0);
+    QCOMPARE(m_data->tempLayer.highlight, 1);
+}
+
+void TestLoader::cannotOpen()
+{
+    m_data->setOrvaneUtil(&m_util, nullptr, m_dir.filePath(QStringLiteral("missing.mapdata")));
+    QCOMPARE(m_data->loaddata(), int(OrvaneData::LoadCannotOpen));
+    verifyEmpty();
+    m_data->setOrvaneUtil(&m_util, nullptr, m_dir.path());
+    QCOMPARE(m_data->loaddata(), int(OrvaneData::LoadCannotOpen));
+    verifyEmpty();
+}
+
+void TestLoader::refused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    auto bothKinds = [](const char *name, const Feature &f) {
+        QTest::addRow("%s, decoded layer", name) << oneLayerMap(decodedLayer(), {Feature{}, f});
+        QTest::addRow("%s, raw layer", name) << oneLayerMap(rawLayer(), {Feature{}, f});
+    };
+    Feature f;
+    f.recordSizeDelta = -100;
+    bothKinds("recordSize below 17", f);
+    f.recordSizeDelta = 1;
+    bothKinds("recordSize one too many", f);
+    f.recordSizeDelta = -1;
+    bothKinds("recordSize one too few", f);
+    f = Feature{};
+    f.partCount = -1;
+    f.partLengths = {};
+    bothKinds("negative part count", f);
+    f = Feature{};
+    f.coordCount = -4;
+    f.coords = {};
+    f.partLengths = {-4};
+    bothKinds("negative coord count", f);
+    f = Feature{};
+    f.partLengths = {6, -2};
+    bothKinds("negative part length", f);
+    f = Feature{};
+    f.partLengths = {2};
+    bothKinds("parts shorter than coords", f);
+    f = Feature{};
+    f.partLengths = {4, 2};
+    bothKinds("parts longer than coords", f);
+    f = Feature{};
+    f.partCount = 2000000000;
+    bothKinds("huge part count", f);
+    f = Feature{};
+    f.coordCount = 2000000000;
+    bothKinds("huge coord count", f);
+
+    Layer huge;
+    huge.featureCount = 2000000000;
+    MapFixture m;
+    m.header(Header{}).layer(huge).feature(Feature{});
+    QTest::newRow("huge feature count") << m.bytes();
+    MapFixture many;
+    Header h;
+    h.layerCount = 2000000000;
+    many.header(h).layer(Layer{}).feature(Feature{});
+    QTest::newRow("huge layer count") << many.bytes();
+    h = Header{};
+    h.unitDivisor = 0;
+    QTest::newRow("unitDivisor 0") << oneLayerMap(decodedLayer(), {}, h);
+    h = Header{};
+    h.unitScale = 9;
+    QTest::newRow("unit quotient 0") << oneLayerMap(decodedLayer(), {}, h);
+    h = Header{};
+    h.scaleX = 0;
+    QTest::newRow("scaleX 0") << oneLayerMap(decodedLayer(), {}, h);
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void TestLoader::refused()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(load(bytes), int(OrvaneData::LoadMalformed));
+    verifyEmpty();
+}
+
+void TestLoader::refusedWhenCutAtAnyField()
+{
+    // Two layers, one decoded and one raw, cut short at every field end and
+    // one byte before it: each cut is refused and leaves the store empty.
+    MapFixture m;
+    Header h;
+    h.layerCount = 2;
+    m.header(h).layer(decodedLayer()).feature(Feature{}).layer(rawLayer()).feature(Feature{});
+    const QByteArray whole = m.bytes();
+    QCOMPARE(load(whole), 1);
+    for (qsizetype end : m.fieldEnds()) {
+        if (end == whole.size())
+            continue;
+        for (qsizetype cut : {end, end - 1}) {
+            if (load(whole.left(cut)) != OrvaneData::LoadMalformed)
+                QFAIL(qPrintable(QStringLiteral("a file cut at %1 of %2 bytes was not refused").arg(cut).arg(whole.size())));
+            verifyEmpty();
+        }
+    }
+}
+
+QTEST_MAIN(TestLoader)
+#include "test_loader.moc"
