@@ -55,6 +55,38 @@ inline MapFeature makeFeature(qint32 kind, qint32 color, const QList<QList<qint3
     return f;
 }
 
+// The same feature left raw (state 1): only kind and box are set and the
+// body holds the bytes the loader would keep, big-endian: name length and
+// name, id, second text length (0), colour, part count, part lengths,
+// coordinate count, coordinates.
+inline MapFeature makeRaw(const MapFeature &decoded, const QByteArray &name = {})
+{
+    QByteArray body;
+    auto put = [&body](quint32 value, int bytes) {
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+            body.append(char((value >> shift) & 0xFF));
+    };
+    put(quint32(name.size()), 2);
+    body.append(name);
+    put(quint32(decoded.id), 4);
+    put(0, 2);
+    put(quint32(decoded.color), 4);
+    put(quint32(decoded.partCount), 4);
+    for (qint32 length : decoded.partLengths)
+        put(quint32(length), 4);
+    put(quint32(decoded.coordCount), 4);
+    for (qint32 value : decoded.coords)
+        put(quint32(value), 4);
+    MapFeature raw;
+    raw.kind = decoded.kind;
+    raw.minX = decoded.minX;
+    raw.minY = decoded.minY;
+    raw.maxX = decoded.maxX;
+    raw.maxY = decoded.maxY;
+    raw.body = body;
+    return raw;
+}
+
 inline MapFeature makePoint(qint32 x, qint32 y, qint32 color) { return makeFeature(1, color, {{x, y}}); }
 
 inline MapLayer makeLayer(std::vector<MapFeature> features, qint32 visible = 1, qint32 zoomLimited = 0,
