@@ -1,0 +1,393 @@
+// The window's paint routine, checked on pixels: each overlay appears exactly
+// under its condition and where the tool bar and the panel expect it.
+#include "OrvaneCore.h"
+#include "OrvaneData.h"
+#include "OrvaneUI.h"
+#include "StatusPanelText.h"
+#include "TestSupport.h"
+
+#include <QPainter>
+#include <QTest>
+#include <climits>
+
+namespace {
+const QColor kSentinel(10, 200, 10); // what the window had before this paint
+const QColor kMapGrey(128, 128, 128);
+const QColor kRed(Qt::red), kBlue(Qt::blue), kWhite(Qt::white);
+
+// Hands the view an empty store and a map picture of one colour: the window
+// then paints as with an open map, and the map shows wherever nothing covers it.
+void openPlainMap(OrvaneUI &w)
+{
+    w.core->setData(w.data, w.util, &w);
+    w.core->mapImage.fill(kMapGrey);
+    w.core->needRedraw = false; // keep the plain picture
+    w.loadState = 1;
+}
+
+// The window as the program starts it, on its white background.
+struct Window : OrvaneUI
+{
+    Window()
+    {
+        QPalette white = palette();
+        white.setColor(QPalette::Window, Qt::white);
+        setPalette(white);
+    }
+};
+
+// One paint over a known background, without letting Qt fill anything first.
+QImage paint(OrvaneUI &w)
+{
+    QImage image(240, 320, QImage::Format_RGB32);
+    image.fill(kSentinel);
+    w.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+int countInRow(const QImage &image, int y, int x0, int x1, const QColor &colour)
+{
+    int n = 0;
+    for (int x = x0; x <= x1; ++x)
+        n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+bool anyInRect(const QImage &image, const QRect &r, const QColor &colour)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        if (countInRow(image, y, r.left(), r.right(), colour) > 0)
+            return true;
+    return false;
+}
+
+void placePicture(const TempDeviceRoot &root, const QString &name, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(root.place(QStringLiteral("/diska/.system/QTDownLoad/orvane/res/") + name)));
+}
+} // namespace
+
+class TestPaint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void degrees_data();
+    void degrees();
+    void statusPanel_data();
+    void statusPanel();
+    void recBlinksWithThePhase_data();
+    void recBlinksWithThePhase();
+    void loadingBars_data();
+    void loadingBars();
+    void pictures();
+    void toolFrameSitsOnItsButton_data();
+    void toolFrameSitsOnItsButton();
+    void rubberBandOnlyForZoomTools_data();
+    void rubberBandOnlyForZoomTools();
+    void drawRectNormalisesCorners_data();
+    void drawRectNormalisesCorners();
+    void repaintIsImmediate();
+};
+
+void TestPaint::degrees_data()
+{
+    QTest::addColumn<int>("units");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("three degree digits") << 1163456789 << "116.3456789";
+    QTest::newRow("two degree digits") << 399123456 << "39.9123456";
+    QTest::newRow("longitude below 100") << 115166646 << "11.5166646";
+    QTest::newRow("south") << -338688000 << "-33.8688000";
+    QTest::newRow("below one degree") << 5 << "0.0000005";
+    QTest::newRow("below one degree, west") << -5 << "-0.0000005";
+    QTest::newRow("zero") << 0 << "0.0000000";
+    QTest::newRow("int max") << INT_MAX << "214.7483647";
+    QTest::newRow("int min") << INT_MIN << "-214.7483648";
+}
+
+void TestPaint::degrees()
+{
+    QFETCH(int, units);
+    QFETCH(QString, text);
+    QCOMPARE(degreesText(units), text);
+}
+
+void TestPaint::statusPanel_data()
+{
+    QTest::addColumn<int>("gpsLong");
+    QTest::addColumn<int>("gpsLat");
+    QTest::addColumn<bool>("mapOpen");
+    QTest::addColumn<bool>("panel");
+    QTest::newRow("no position, map") << 0 << 0 << true << false;
+    QTest::newRow("longitude only") << 1163456789 << 0 << true << false;
+    QTest::newRow("latitude only") << 0 << 399123456 << true << false;
+    QTest::newRow("south") << 1511234567 << -338688000 << true << false;
+    QTest::newRow("position, map") << 1163456789 << 399123456 << true << true;
+    QTest::newRow("position, no map") << 1163456789 << 399123456 << false << true;
+}
+
+void TestPaint::statusPanel()
+{
+    QFETCH(int, gpsLong);
+    QFETCH(int, gpsLat);
+    QFETCH(bool, mapOpen);
+    QFETCH(bool, panel);
+    TempDeviceRoot root;
+    Window w;
+    if (mapOpen)
+        openPlainMap(w);
+    w.gpsLong = gpsLong;
+    w.gpsLat = gpsLat;
+    const QImage image = paint(w);
+    QCOMPARE(countInRow(image, 242, 0, 239, kBlue), panel ? 240 : 0);
+    QCOMPARE(countInRow(image, 243, 0, 239, kBlue), panel ? 240 : 0);
+    QCOMPARE(image.pixelColor(120, 241), mapOpen ? kMapGrey : kWhite);
+    // Bottom-right corner of the panel: white panel, or the map showing through.
+    const QColor corner = panel || !mapOpen ? kWhite : kMapGrey;
+    QCOMPARE(image.pixelColor(239, 293), corner);
+    QCOMPARE(image.pixelColor(0, 244), corner);
+    if (panel) // the texts are there, black on white
+        QVERIFY(anyInRect(image, QRect(5, 245, 235, 45), QColor(Qt::black)));
+}
+
+void TestPaint::recBlinksWithThePhase_data()
+{
+    QTest::addColumn<int>("recording");
+    QTest::addColumn<int>("blinkPhase");
+    QTest::newRow("recording, phase 1") << 1 << 1;
+    QTest::newRow("recording, phase 0") << 1 << 0;
+    QTest::newRow("not recording, phase 1") << 0 << 1;
+}
+
+void TestPaint::recBlinksWithThePhase()
+{
+    QFETCH(int, recording);
+    QFETCH(int, blinkPhase);
+    TempDeviceRoot root;
+    Window w;
+    openPlainMap(w);
+    w.gpsLong = 1163456789;
+    w.gpsLat = 399123456;
+    w.recording = char(recording);
+    w.blinkPhase = blinkPhase;
+    const QImage image = paint(w);
+    const bool box = recording == 1 && blinkPhase == 1;
+    // Corners of the box (198,246) 38x15, outside the text.
+    for (const QPoint p : {QPoint(198, 246), QPoint(235, 246), QPoint(198, 260), QPoint(235, 260)})
+        QCOMPARE(image.pixelColor(p), box ? kRed : kWhite);
+    QCOMPARE(image.pixelColor(197, 246), kWhite);
+    QCOMPARE(image.pixelColor(236, 246), kWhite);
+    if (box) // white text inside the red box
+        QVERIFY(anyInRect(image, QRect(200, 247, 35, 13), kWhite));
+}
+
+void TestPaint::loadingBars_data()
+{
+    QTest::addColumn<int>("layerCount");
+    QTest::addColumn<int>("layersRead");
+    QTest::addColumn<int>("blueWidth");
+    QTest::newRow("no layers") << 0 << 0 << 0;
+    QTest::newRow("count 0, read 3") << 0 << 3 << 0;
+    QTest::newRow("none read yet") << 5 << 0 << 0;
+    QTest::newRow("two of five") << 5 << 2 << 88;
+    QTest::newRow("division first") << 3 << 3 << 219; // (220 / 3) * 3
+    QTest::newRow("one of seven") << 7 << 1 << 31;
+}
+
+void TestPaint::loadingBars()
+{
+    QFETCH(int, layerCount);
+    QFETCH(int, layersRead);
+    QFETCH(int, blueWidth);
+    TempDeviceRoot root;
+    Window w;
+    w.loading = 1;
+    w.mapTitle = QByteArray("\xb1\xb1\xbe\xa9"); // GBK title, decoded with "Map ...."
+    w.data->layerCount = layerCount;
+    w.data->layersRead = layersRead;
+    const QImage image = paint(w);
+    // Row 134 is the bars' top row, above any glyph of the texts.
+    QCOMPARE(countInRow(image, 134, 10, 229, kBlue), blueWidth);
+    QCOMPARE(countInRow(image, 134, 10, 229, kRed), 220 - blueWidth);
+    QCOMPARE(countInRow(image, 134, 10, 9 + blueWidth, kBlue), blueWidth); // blue from the left
+    QCOMPARE(image.pixelColor(9, 134), kWhite);
+    QCOMPARE(image.pixelColor(230, 134), kWhite);
+    QCOMPARE(image.pixelColor(120, 133), kWhite);
+    QCOMPARE(image.pixelColor(120, 160), kWhite);
+    QCOMPARE(image.pixelColor(12, 159), blueWidth > 0 ? kBlue : kRed);
+    // "Opening " left of x 92 and the title text right of it, in white.
+    QVERIFY(anyInRect(image, QRect(20, 137, 70, 20), kWhite));
+    QVERIFY(anyInRect(image, QRect(92, 137, 130, 20), kWhite));
+}
+
+void TestPaint::pictures()
+{
+    TempDeviceRoot root;
+    placePicture(root, QStringLiteral("sp.png"), QSize(20, 30), Qt::magenta);
+    placePicture(root, QStringLiteral("menubar.png"), QSize(240, 26), Qt::cyan);
+    Window w;
+    const QColor magenta(Qt::magenta), cyan(Qt::cyan);
+
+    // No map: the help picture at (8, 15) on white, the tool bar at (0, 294).
+    QImage image = paint(w);
+    QCOMPARE(image.pixelColor(8, 15), magenta);
+    QCOMPARE(image.pixelColor(27, 44), magenta);
+    QCOMPARE(image.pixelColor(7, 15), kWhite);
+    QCOMPARE(image.pixelColor(28, 44), kWhite);
+    QCOMPARE(image.pixelColor(27, 45), kWhite);
+    QCOMPARE(image.pixelColor(0, 294), cyan);
+    QCOMPARE(image.pixelColor(239, 319), cyan);
+    QCOMPARE(image.pixelColor(0, 293), kWhite);
+
+    // A map open: the map covers the picture.
+    openPlainMap(w);
+    image = paint(w);
+    QCOMPARE(image.pixelColor(8, 15), kMapGrey);
+    QCOMPARE(image.pixelColor(0, 294), cyan);
+
+    // Help asked for: the picture, and no map at all.
+    w.menu_help();
+    image = paint(w);
+    QCOMPARE(image.pixelColor(8, 15), magenta);
+    QCOMPARE(image.pixelColor(100, 100), kWhite);
+    QCOMPARE(image.pixelColor(0, 294), cyan);
+}
+
+void TestPaint::toolFrameSitsOnItsButton_data()
+{
+    QTest::addColumn<int>("tool");
+    for (int i = -1; i <= 4; ++i)
+        QTest::addRow("tool %d", i) << i;
+}
+
+void TestPaint::toolFrameSitsOnItsButton()
+{
+    QFETCH(int, tool);
+    TempDeviceRoot root; // no tool bar picture: only the frame is red there
+    Window w;
+    openPlainMap(w);
+    w.toolIndex = tool;
+    const QImage image = paint(w);
+    if (tool == -1) {
+        QVERIFY(!anyInRect(image, QRect(0, 294, 240, 26), kRed));
+        return;
+    }
+    const int left = 67 + 30 * tool, right = left + 29, mid = left + 15;
+    // Two pixels thick on every side, inside the button's 30x24 pixels.
+    for (const QPoint p : {QPoint(mid, 296), QPoint(mid, 297), QPoint(mid, 319), QPoint(mid, 318),
+                           QPoint(left, 308), QPoint(left + 1, 308), QPoint(right, 308), QPoint(right - 1, 308)})
+        QVERIFY2(image.pixelColor(p) == kRed, qPrintable(QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y())));
+    QCOMPARE(image.pixelColor(mid, 298), kSentinel);
+    QCOMPARE(image.pixelColor(left + 2, 308), kSentinel);
+    QCOMPARE(image.pixelColor(mid, 295), kSentinel);
+    QVERIFY(!anyInRect(image, QRect(0, 294, left, 26), kRed));
+    QVERIFY(!anyInRect(image, QRect(right + 1, 294, 239 - right, 26), kRed));
+    // Rounded corners: the very corner pixel stays clear.
+    QCOMPARE(image.pixelColor(left, 296), kSentinel);
+}
+
+void TestPaint::rubberBandOnlyForZoomTools_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("dragCurX");
+    QTest::addColumn<bool>("band");
+    QTest::newRow("zoom in") << 0 << 100 << true;
+    QTest::newRow("zoom out") << 1 << 100 << true;
+    QTest::newRow("pan") << 2 << 100 << false;
+    QTest::newRow("whole map") << 3 << 100 << false;
+    QTest::newRow("bluetooth") << 4 << 100 << false;
+    QTest::newRow("zoom in, no drag") << 0 << -1 << false;
+}
+
+void TestPaint::rubberBandOnlyForZoomTools()
+{
+    QFETCH(int, tool);
+    QFETCH(int, dragCurX);
+    QFETCH(bool, band);
+    TempDeviceRoot root;
+    Window w;
+    openPlainMap(w);
+    w.toolIndex = tool;
+    w.dragStartX = 30;
+    w.dragStartY = 40;
+    w.dragCurX = dragCurX;
+    w.dragCurY = 200;
+    const QImage image = paint(w);
+    QCOMPARE(anyInRect(image, QRect(0, 0, 240, 294), kRed), band);
+    if (band) {
+        QCOMPARE(image.pixelColor(30, 120), kRed);  // left edge
+        QCOMPARE(image.pixelColor(65, 40), kRed);   // top edge
+        QCOMPARE(image.pixelColor(65, 120), kMapGrey);
+    }
+}
+
+void TestPaint::drawRectNormalisesCorners_data()
+{
+    QTest::addColumn<QRect>("corners"); // (x1, y1) as topLeft, (x2, y2) as the size fields
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("top-left to bottom-right") << QRect(10, 20, 50, 60) << true;
+    QTest::newRow("bottom-right to top-left") << QRect(50, 60, 10, 20) << true;
+    QTest::newRow("top-right to bottom-left") << QRect(50, 20, 10, 60) << true;
+    QTest::newRow("bottom-left to top-right") << QRect(10, 60, 50, 20) << true;
+    QTest::newRow("equal x") << QRect(30, 20, 30, 60) << false;
+    QTest::newRow("equal y") << QRect(10, 40, 50, 40) << false;
+    QTest::newRow("one point") << QRect(30, 30, 30, 30) << false;
+}
+
+void TestPaint::drawRectNormalisesCorners()
+{
+    QFETCH(QRect, corners);
+    QFETCH(bool, drawn);
+    TempDeviceRoot root;
+    Window w;
+    QImage got(100, 100, QImage::Format_RGB32);
+    got.fill(Qt::white);
+    {
+        QPainter p(&got);
+        p.setPen(Qt::black);
+        w.drawRect(&p, corners.x(), corners.y(), corners.width(), corners.height());
+    }
+    QImage expected(100, 100, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    if (drawn) {
+        QPainter p(&expected);
+        p.setPen(Qt::black);
+        p.drawRect(10, 20, 40, 40); // outline through both corners
+    }
+    QCOMPARE(got, expected);
+    if (drawn) {
+        QCOMPARE(got.pixelColor(10, 20), QColor(Qt::black));
+        QCOMPARE(got.pixelColor(50, 60), QColor(Qt::black));
+    }
+}
+
+void TestPaint::repaintIsImmediate()
+{
+    // Loading and position updates rely on the paint having happened when
+    // repaintNow() returns; map_repaint also drops the pan offset of a drag.
+    TempDeviceRoot root;
+    Window w;
+    openPlainMap(w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    w.installEventFilter(&counter);
+    w.repaintNow();
+    QCOMPARE(counter.paints, 1);
+    w.core->moveOffsetX = 40;
+    w.map_repaint();
+    QCOMPARE(counter.paints, 2);
+    QCOMPARE(w.core->moveOffsetX, 0);
+}
+
+QTEST_MAIN(TestPaint)
+#include "test_paint.moc"
