@@ -8,6 +8,7 @@
 
 struct MapFeature;
 class QPainter;
+class QPolygon;
 class QTextCodec;
 class QWidget;
 
@@ -40,6 +41,8 @@ public:
     static MapRect getPointsRect(const qint32 *values, int count);
 
     void PaintArrow(QPainter *painter, int heading, int x, int y) const;
+    // The arrow's corners P0..P3 and P0 again, as PaintArrow fills them.
+    QPolygon arrowPolygon(int heading, int x, int y) const;
 
     // One-button message boxes; texts are GBK bytes.
     void showMsg(const char *text, QWidget *parent) const;
