@@ -208,7 +208,10 @@ void OrvaneCore::drawLabel(MapLayer &layer)
     if (!mapPainter)
         return;
     mapPainter->setFont(labelFont);
-    for (MapFeature &feature : layer.features) {
+    // The same features as drawing visits: featureCount of them, in order.
+    const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), qsizetype(layer.features.size()));
+    for (qsizetype i = 0; i < count; ++i) {
+        MapFeature &feature = layer.features[i];
         switch (feature.kind) {
         case 1: drawPointLabel(feature, layer); break;
         case 2: drawLineLabel(feature, layer); break;

@@ -1,0 +1,123 @@
+// Cost of the label pass: renders of a dense view (points, lines and regions
+// with Chinese names, plus many features outside the view) with labels on,
+// against the same renders with labels off. The features outside the view are
+// never drawn, so the label pass must pass over them without decoding or
+// allocating; a pass that did would show here as a ratio far above 1.
+#include "BenchSupport.h"
+#include "OrvaneCore.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTextCodec>
+
+namespace {
+// Map units: the view covers x 0..12000, y 0..14700 (scale 50, 240 by 294).
+constexpr int viewWidth = 12000;
+constexpr int viewHeight = 14700;
+
+const QByteArray names[] = {
+    "\xb1\xb1\xbe\xa9",                 // two characters
+    "\xb3\xa4\xbd\xad\xc2\xb7",         // three
+    "\xc8\xcb\xc3\xf1\xb4\xf3\xb5\xc0", // four
+    "\xce\xf7\xba\xfe\xc2\xb7",         // three
+};
+
+MapFeature makeFeature(QRandomGenerator &rng, int kind, int points, bool inView)
+{
+    MapFeature f;
+    f.kind = kind;
+    f.decoded = true;
+    f.name = names[rng.bounded(4)];
+    f.nameLength = int(f.name.size());
+    f.color = qint32(rng.generate() & 0xffffff);
+    const int offset = inView ? 0 : 10 * viewWidth; // well east of the view
+    int x = offset + rng.bounded(viewWidth);
+    int y = rng.bounded(viewHeight);
+    for (int i = 0; i < points; ++i) {
+        f.coords << x << y;
+        x += rng.bounded(-800, 800);
+        y += rng.bounded(-800, 800);
+    }
+    f.partCount = 1;
+    f.partLengths << int(f.coords.size());
+    f.coordCount = int(f.coords.size());
+    f.minX = f.maxX = f.coords[0];
+    f.minY = f.maxY = f.coords[1];
+    for (int i = 0; i < f.coords.size(); i += 2) {
+        f.minX = std::min(f.minX, f.coords[i]);
+        f.maxX = std::max(f.maxX, f.coords[i]);
+        f.minY = std::min(f.minY, f.coords[i + 1]);
+        f.maxY = std::max(f.maxY, f.coords[i + 1]);
+    }
+    return f;
+}
+
+MapLayer makeLayer(QRandomGenerator &rng, int kind, int points, int inView, int outside)
+{
+    MapLayer layer;
+    layer.visible = 1;
+    layer.showLabels = 1;
+    for (int i = 0; i < inView + outside; ++i)
+        layer.features.push_back(makeFeature(rng, kind, points, i < inView));
+    layer.featureCount = int(layer.features.size());
+    return layer;
+}
+
+void fillStore(OrvaneData &data)
+{
+    QRandomGenerator rng(20240607);
+    data.unitScale = 1;
+    data.unitDivisor = 1;
+    data.scaleX = 1;
+    data.scaleY = 1;
+    data.minX = 0;
+    data.minY = 0;
+    data.maxX = viewWidth - 1;
+    data.maxY = viewHeight - 1;
+    data.layers.push_back(makeLayer(rng, 3, 6, 150, 5000));
+    data.layers.push_back(makeLayer(rng, 2, 8, 400, 20000));
+    data.layers.push_back(makeLayer(rng, 1, 1, 1500, 50000));
+    data.layerCount = int(data.layers.size());
+}
+
+void setLabels(OrvaneData &data, int on)
+{
+    for (MapLayer &layer : data.layers)
+        layer.showLabels = on;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    OrvaneUtil util;
+    util.setQTextCodec(QTextCodec::codecForName("GBK"));
+    OrvaneData data;
+    fillStore(data);
+    OrvaneCore core(240, 294);
+    core.setData(&data, &util, nullptr);
+
+    constexpr int renders = 50;
+    auto renderMany = [&] {
+        for (int i = 0; i < renders; ++i) {
+            core.repaint();
+            core.render();
+        }
+    };
+    setLabels(data, 0);
+    renderMany(); // warm up fonts and glyph caches
+    const double without = benchSeconds(renderMany, 5);
+    setLabels(data, 1);
+    renderMany();
+    const double with = benchSeconds(renderMany, 5);
+
+    // Labels may cost up to twice the drawing they sit on.
+    benchReport(QStringLiteral("labels_render_vs_unlabelled_x3"), with / renders * 1000, 3 * without / renders * 1000,
+                QStringLiteral("ms"));
+    QTextStream(stdout) << "labels placed per render: " << core.labelCount << " boxes\n";
+    return 0;
+}
