@@ -1,0 +1,119 @@
+// The name search over a small map with GBK names: which features match, in
+// what order, how many, and what gets decoded on the way.
+#include "NameSearch.h"
+#include "OrvaneCore.h"
+#include "SearchFixture.h"
+
+#include <QTest>
+
+using namespace fixture;
+
+class TestNameSearch : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArrayList keysOf(const QList<NameSearchResult> &results)
+    {
+        QByteArrayList keys;
+        for (const NameSearchResult &r : results)
+            keys << r.key;
+        return keys;
+    }
+    static QByteArrayList poiKeys(int from, int to)
+    {
+        QByteArrayList keys;
+        for (int i = from; i <= to; ++i)
+            keys << QByteArray::number(100 + i) + ":poi";
+        return keys;
+    }
+
+private slots:
+    void matches_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArrayList>("expected");
+        const QByteArray r = ":" + roads;
+        QTest::newRow("empty key: first 50 names of 2 bytes or more")
+            << QByteArray() << (QByteArrayList{"1" + r, "3" + r, "4" + r, "6" + r, "7" + r, "8" + r} + poiKeys(0, 43));
+        QTest::newRow("single-byte name never listed, longer one is") << QByteArray("A") << QByteArrayList{"3" + r};
+        QTest::newRow("GBK character at even positions; odd first hides even")
+            << bei << QByteArrayList{"1" + r, "6" + r};
+        QTest::newRow("across a character boundary is no match") << QByteArray("\xb1\xbe") << QByteArrayList{};
+        QTest::newRow("letters in the same case") << QByteArray("Park") << QByteArrayList{"4" + r};
+        QTest::newRow("letters in another case") << QByteArray("park") << QByteArrayList{};
+        QTest::newRow("more than 50 matches: first 50 across layers")
+            << QByteArray("P") << (QByteArrayList{"4" + r} + poiKeys(0, 48));
+        QTest::newRow("second layer of one name") << nanChar << QByteArrayList{"1" + r};
+        QTest::newRow("key longer than every name") << QByteArray(40, 'x') << QByteArrayList{};
+    }
+    void matches()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArrayList, expected);
+        LoadedMap map;
+        const QList<NameSearchResult> results = searchNames(map.data, map.util, key);
+        QCOMPARE(keysOf(results), expected);
+        for (const NameSearchResult &res : results) {
+            const MapFeature &f = map.data.layers[size_t(res.layerIndex)].features[size_t(res.featureIndex)];
+            QCOMPARE(res.name, f.name);
+            QVERIFY2(f.decoded, "a match is decoded in full");
+            QCOMPARE(res.key, QByteArray::number(f.id) + ':' + map.data.layers[size_t(res.layerIndex)].name);
+        }
+    }
+
+    void resultsPointAtTheirFeatures()
+    {
+        LoadedMap map;
+        const QList<NameSearchResult> results = searchNames(map.data, map.util, nanChar);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results[0].layerIndex, 2);
+        QCOMPARE(results[0].featureIndex, 0);
+        QCOMPARE(results[0].name, nanChar);
+    }
+
+    void decodesNamesOnlyExceptMatches()
+    {
+        LoadedMap map;
+        QVERIFY(!map.data.layers[0].decodedAtLoad);
+        searchNames(map.data, map.util, "Park");
+        const MapLayer &roadsLayer = map.data.layers[0];
+        QVERIFY(roadsLayer.features[3].decoded);  // the match
+        QVERIFY(!roadsLayer.features[0].decoded); // a name looked at only
+        QCOMPARE(roadsLayer.features[0].name, beijing);
+        QVERIFY(!roadsLayer.features[0].body.isEmpty());
+        QCOMPARE(roadsLayer.features[4].nameLength, 0); // empty name stays raw
+        // The second search finds the same with the names already known.
+        QCOMPARE(keysOf(searchNames(map.data, map.util, bei)), (QByteArrayList{"1:" + roads, "6:" + roads}));
+    }
+
+    // A feature that drawing decoded keeps what drawing decoded: the search
+    // reads neither its body nor decodes it again.
+    void drawnFeatureIsNotDecodedAgain()
+    {
+        LoadedMap map;
+        OrvaneCore core(240, 294);
+        core.setData(&map.data, &map.util, nullptr);
+        map.data.layers[0].visible = 1;
+        core.render();
+        MapFeature &drawn = map.data.layers[0].features[0];
+        QVERIFY2(drawn.decoded, "the fixture's line lies in the fitted view");
+        // Were the search to decode it again, these would change.
+        drawn.body = QByteArray(64, '\x7f');
+        drawn.coords[0] = 424242;
+        const QList<NameSearchResult> results = searchNames(map.data, map.util, bei);
+        QCOMPARE(results.size(), 2);
+        QCOMPARE(drawn.name, beijing);
+        QCOMPARE(drawn.coords[0], 424242);
+    }
+
+    void noLayersNoResults()
+    {
+        OrvaneData empty;
+        OrvaneUtil util;
+        QVERIFY(searchNames(empty, util, QByteArray()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNameSearch)
+#include "test_name_search.moc"
