@@ -1,0 +1,131 @@
+// Loading a map of 1,000,000 features (half the layers decoded at load, half
+// kept raw) against reading the same file into memory, and the peak memory
+// of loading against the file's size.
+#include "BenchSupport.h"
+#include "MapWriter.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+
+namespace {
+constexpr int featureTotal = 1000000;
+constexpr int layerTotal = 8;
+
+// Mixed kinds: points, lines of 4 points, regions of two parts (5 + 3 points),
+// spread over a 1 degree square, names of 6 to 12 bytes.
+void buildBenchMap(OrvaneData &data)
+{
+    data.title = "bench";
+    data.unitScale = 117260;
+    data.unitDivisor = 10;
+    data.scaleX = 100;
+    data.scaleY = 130;
+    data.minX = 1160000000;
+    data.minY = 395000000;
+    data.maxX = 1170000000;
+    data.maxY = 405000000;
+    data.layers.resize(layerTotal);
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 range) {
+        seed = seed * 1664525u + 1013904223u;
+        return qint32((seed >> 8) % range);
+    };
+    qint32 id = 0;
+    for (int l = 0; l < layerTotal; ++l) {
+        MapLayer &layer = data.layers[size_t(l)];
+        layer.name = "layer " + QByteArray::number(l);
+        layer.visible = l % 2 == 0 ? 1 : 0; // even layers are decoded at load
+        layer.showLabels = 1;
+        const int kind = 1 + l % 3;
+        layer.features.resize(featureTotal / layerTotal);
+        layer.featureCount = qint32(layer.features.size());
+        for (MapFeature &f : layer.features) {
+            f.decoded = true;
+            f.id = ++id;
+            f.kind = kind;
+            f.name = "f" + QByteArray::number(id);
+            f.color = next(0xffffff);
+            const qint32 x = data.minX + next(10000000);
+            const qint32 y = data.minY + next(10000000);
+            const QList<qint32> parts = kind == 1 ? QList<qint32>{2} : kind == 2 ? QList<qint32>{8} : QList<qint32>{10, 6};
+            for (qint32 length : parts) {
+                f.partLengths.append(length);
+                for (int k = 0; k < length; k += 2) {
+                    f.coords.append(x + next(2000));
+                    f.coords.append(y + next(2000));
+                }
+            }
+            const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), int(f.coords.size()));
+            f.minX = box.x1;
+            f.minY = box.y1;
+            f.maxX = box.x2;
+            f.maxY = box.y2;
+        }
+    }
+    data.layerCount = layerTotal;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--generate")) {
+        // Run in a child so that the generator's memory stays out of the
+        // figures measured below.
+        OrvaneData data;
+        buildBenchMap(data);
+        QString error;
+        if (!MapWriter::write(data, args.at(2), &error)) {
+            QTextStream(stderr) << error << '\n';
+            return 1;
+        }
+        return 0;
+    }
+
+    const QString path = benchTempDir() + QStringLiteral("/bench.mapdata");
+    if (QProcess::execute(app.applicationFilePath(), {QStringLiteral("--generate"), path}) != 0) {
+        QTextStream(stderr) << "bench_load: could not generate " << path << '\n';
+        return 1;
+    }
+    const double fileMiB = QFileInfo(path).size() / 1048576.0;
+    out << "map of " << featureTotal << " features, " << fileMiB << " MiB\n";
+
+    const double readSeconds = benchSeconds([&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != file.size())
+            qFatal("short read");
+    });
+    const long rssBeforeKb = benchPeakRssKb();
+
+    OrvaneUtil util;
+    OrvaneData data;
+    double loadSeconds = -1;
+    long peakKb = 0;
+    for (int i = 0; i < 3; ++i) {
+        data.setOrvaneUtil(&util, nullptr, path);
+        QElapsedTimer timer;
+        timer.start();
+        if (data.loaddata() != OrvaneData::LoadOk)
+            qFatal("the bench map was refused");
+        const double s = timer.nsecsElapsed() / 1e9;
+        if (loadSeconds < 0 || s < loadSeconds)
+            loadSeconds = s;
+        peakKb = benchPeakRssKb();
+        data.cleardata();
+    }
+    out << "read " << readSeconds << " s, load " << loadSeconds << " s, peak RSS " << peakKb / 1024.0
+        << " MiB (" << rssBeforeKb / 1024.0 << " MiB before loading)\n";
+    benchReport(QStringLiteral("load_time_vs_read"), loadSeconds, readSeconds, QStringLiteral("s"));
+    benchReport(QStringLiteral("load_peak_rss_vs_file"), peakKb / 1024.0, fileMiB, QStringLiteral("MiB"));
+    return 0;
+}

@@ -1,0 +1,142 @@
+// orvanetool info [--features] MAP: the header, the layers and optionally every
+// feature of a map file as one JSON document, texts decoded from GBK.
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+#include "ToolCommand.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+QJsonArray intArray(const QList<qint32> &values)
+{
+    QJsonArray array;
+    for (qint32 v : values)
+        array.append(v);
+    return array;
+}
+
+QJsonObject featureJson(const OrvaneUtil &util, MapFeature &f)
+{
+    if (!f.decoded)
+        util.processFeature(f);
+    return QJsonObject{
+        {QStringLiteral("id"), f.id},
+        {QStringLiteral("kind"), f.kind},
+        {QStringLiteral("name"), util.decode(f.name)},
+        {QStringLiteral("nameLength"), f.nameLength},
+        {QStringLiteral("extraText"), util.decode(f.extraText)},
+        {QStringLiteral("color"), f.color},
+        {QStringLiteral("partLengths"), intArray(f.partLengths)},
+        {QStringLiteral("coords"), intArray(f.coords)},
+        {QStringLiteral("minX"), f.minX},
+        {QStringLiteral("minY"), f.minY},
+        {QStringLiteral("maxX"), f.maxX},
+        {QStringLiteral("maxY"), f.maxY},
+    };
+}
+
+QJsonObject layerJson(const OrvaneUtil &util, MapLayer &l, bool withFeatures)
+{
+    QJsonObject o{
+        {QStringLiteral("name"), util.decode(l.name)},
+        {QStringLiteral("reserved1"), l.reserved1},
+        {QStringLiteral("reserved2"), l.reserved2},
+        {QStringLiteral("reserved3"), l.reserved3},
+        {QStringLiteral("reserved4"), l.reserved4},
+        {QStringLiteral("showLabels"), l.showLabels},
+        {QStringLiteral("visible"), l.visible},
+        {QStringLiteral("zoomLimited"), l.zoomLimited},
+        {QStringLiteral("labelZoomLimited"), l.labelZoomLimited},
+        {QStringLiteral("maxZoom"), l.maxZoom},
+        {QStringLiteral("minZoom"), l.minZoom},
+        {QStringLiteral("labelMaxZoom"), l.labelMaxZoom},
+        {QStringLiteral("labelMinZoom"), l.labelMinZoom},
+        {QStringLiteral("reservedByte1"), l.reservedByte1},
+        {QStringLiteral("featureCount"), l.featureCount},
+        {QStringLiteral("reserved5"), l.reserved5},
+        {QStringLiteral("reservedByte2"), l.reservedByte2},
+        {QStringLiteral("decodedAtLoad"), l.decodedAtLoad},
+    };
+    if (withFeatures) {
+        QJsonArray features;
+        for (MapFeature &f : l.features)
+            features.append(featureJson(util, f));
+        o.insert(QStringLiteral("features"), features);
+    }
+    return o;
+}
+
+QJsonObject mapJson(const OrvaneUtil &util, OrvaneData &d, bool withFeatures)
+{
+    QJsonArray layers;
+    for (MapLayer &l : d.layers)
+        layers.append(layerJson(util, l, withFeatures));
+    return QJsonObject{
+        {QStringLiteral("title"), util.decode(d.title)},
+        {QStringLiteral("leadingValue"), d.leadingValue},
+        {QStringLiteral("unitScale"), d.unitScale},
+        {QStringLiteral("headerByte"), d.headerByte},
+        {QStringLiteral("layerCount"), d.layerCount},
+        {QStringLiteral("reserved1"), d.reserved1},
+        {QStringLiteral("reserved2"), d.reserved2},
+        {QStringLiteral("reserved3"), d.reserved3},
+        {QStringLiteral("reserved4"), d.reserved4},
+        {QStringLiteral("minX"), d.minX},
+        {QStringLiteral("minY"), d.minY},
+        {QStringLiteral("maxX"), d.maxX},
+        {QStringLiteral("maxY"), d.maxY},
+        {QStringLiteral("scaleX"), d.scaleX},
+        {QStringLiteral("scaleY"), d.scaleY},
+        {QStringLiteral("unitDivisor"), d.unitDivisor},
+        {QStringLiteral("fullZoom"), d.fullZoom},
+        {QStringLiteral("layers"), layers},
+    };
+}
+
+int runInfo(const QStringList &arguments)
+{
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints a map file as JSON."));
+    parser.addHelpOption();
+    const QCommandLineOption features(QStringLiteral("features"), QStringLiteral("Also print every feature, decoded."));
+    parser.addOption(features);
+    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file."));
+    if (!parser.parse(arguments)) {
+        err << "orvanetool info: " << parser.errorText() << '\n';
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1) {
+        err << "usage: orvanetool info [--features] MAP\n";
+        return 2;
+    }
+    const QString path = parser.positionalArguments().constFirst();
+
+    OrvaneUtil util;
+    util.setQTextCodec(QTextCodec::codecForName("GBK"));
+    OrvaneData data;
+    data.setOrvaneUtil(&util, nullptr, path);
+    const int result = data.loaddata();
+    if (result != OrvaneData::LoadOk) {
+        const char *why = result == OrvaneData::LoadCannotOpen ? "cannot be opened" : "is not a well-formed map file";
+        err << "orvanetool info: " << path << ' ' << why << " (" << result << ")\n";
+        return 2;
+    }
+    const QByteArray json = QJsonDocument(mapJson(util, data, parser.isSet(features))).toJson(QJsonDocument::Indented);
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    return 0;
+}
+
+const ToolCommand infoCommand("info", "print a map file as JSON ([--features] MAP)", runInfo);
+} // namespace
