@@ -1,0 +1,474 @@
+#include "MapConverter.h"
+
+#include "OrvaneData.h"
+#include "WrapInt.h"
+
+#include <gdal_priv.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <QFileInfo>
+#include <QHash>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+// Degrees to map units of 10^-7 degree, rounded to the nearest unit: OSM
+// stores exactly seven decimals, and rounding keeps them exact where
+// truncation would move a few percent of the points by one unit.
+bool toUnits(double degrees, qint32 &units)
+{
+    const double scaled = degrees * 1e7;
+    if (!std::isfinite(scaled) || std::abs(scaled) > 2147483647.0)
+        return false;
+    units = qint32(std::llround(scaled));
+    return true;
+}
+
+// Appends a line string's points as map units, leaving out points that round
+// onto the one before. Fails when a point lies beyond the coordinate range.
+bool appendPoints(const OGRSimpleCurve &curve, QList<qint32> &coords, int &points)
+{
+    points = 0;
+    qint32 lastX = 0, lastY = 0;
+    for (int i = 0; i < curve.getNumPoints(); ++i) {
+        qint32 x, y;
+        if (!toUnits(curve.getX(i), x) || !toUnits(curve.getY(i), y))
+            return false;
+        if (points > 0 && x == lastX && y == lastY)
+            continue;
+        coords << x << y;
+        lastX = x;
+        lastY = y;
+        ++points;
+    }
+    return true;
+}
+
+// The pieces of a geometry, whatever its nesting: points, line strings and polygons.
+struct Pieces
+{
+    std::vector<const OGRPoint *> points;
+    std::vector<const OGRSimpleCurve *> lines;
+    std::vector<const OGRPolygon *> polygons;
+};
+
+void collectPieces(const OGRGeometry *g, Pieces &out)
+{
+    if (!g || g->IsEmpty())
+        return;
+    switch (wkbFlatten(g->getGeometryType())) {
+    case wkbPoint:
+        out.points.push_back(g->toPoint());
+        break;
+    case wkbLineString:
+    case wkbLinearRing:
+        out.lines.push_back(g->toSimpleCurve());
+        break;
+    case wkbPolygon:
+        out.polygons.push_back(g->toPolygon());
+        break;
+    case wkbMultiPoint:
+    case wkbMultiLineString:
+    case wkbMultiPolygon:
+    case wkbGeometryCollection:
+        for (const OGRGeometry *part : *g->toGeometryCollection())
+            collectPieces(part, out);
+        break;
+    default:
+        break; // curves were made linear before; anything else has no map form
+    }
+}
+
+// other_tags of GDAL's OSM driver: "key"=>"value","key2"=>"value2", with
+// backslash escapes inside the quotes.
+QHash<QString, QString> parseOtherTags(const QString &text)
+{
+    QHash<QString, QString> tags;
+    qsizetype i = 0;
+    auto quoted = [&](QString &out) {
+        while (i < text.size() && text.at(i) != u'"')
+            ++i;
+        ++i;
+        out.clear();
+        while (i < text.size() && text.at(i) != u'"') {
+            if (text.at(i) == u'\\' && i + 1 < text.size())
+                ++i;
+            out += text.at(i++);
+        }
+        ++i;
+        return i <= text.size();
+    };
+    QString key, value;
+    while (i < text.size() && quoted(key)) {
+        const qsizetype arrow = text.indexOf(QLatin1String("=>"), i);
+        if (arrow < 0)
+            break;
+        i = arrow + 2;
+        if (!quoted(value))
+            break;
+        tags.insert(key, value);
+    }
+    return tags;
+}
+
+// One source feature's attributes: its fields, then the tags of other_tags.
+class FeatureAttributes
+{
+public:
+    explicit FeatureAttributes(OGRFeature &f) : m_feature(f) {}
+    QString operator()(const QString &key)
+    {
+        const QByteArray k = key.toUtf8();
+        const int index = m_feature.GetFieldIndex(k.constData());
+        if (index >= 0 && m_feature.IsFieldSetAndNotNull(index))
+            return QString::fromUtf8(m_feature.GetFieldAsString(index));
+        if (!m_tagsRead) {
+            m_tagsRead = true;
+            const int tagsIndex = m_feature.GetFieldIndex("other_tags");
+            if (tagsIndex >= 0 && m_feature.IsFieldSetAndNotNull(tagsIndex))
+                m_tags = parseOtherTags(QString::fromUtf8(m_feature.GetFieldAsString(tagsIndex)));
+        }
+        return m_tags.value(key);
+    }
+
+private:
+    OGRFeature &m_feature;
+    bool m_tagsRead = false;
+    QHash<QString, QString> m_tags;
+};
+
+struct GdalDatasetCloser
+{
+    void operator()(GDALDataset *d) const { GDALClose(d); }
+};
+
+} // namespace
+
+std::optional<ClipBox> ClipBox::parse(const QString &text, QString *error)
+{
+    const QStringList parts = text.split(u',');
+    double v[4] = {};
+    bool ok = parts.size() == 4;
+    for (int i = 0; ok && i < 4; ++i)
+        v[i] = parts.at(i).trimmed().toDouble(&ok);
+    ClipBox box{v[0], v[1], v[2], v[3]};
+    if (!ok || !(box.minLon < box.maxLon) || !(box.minLat < box.maxLat) || box.minLon < -180 || box.maxLon > 180
+        || box.minLat < -90 || box.maxLat > 90) {
+        if (error)
+            *error = QStringLiteral("--clip wants MINLON,MINLAT,MAXLON,MAXLAT in degrees, west < east and south < north "
+                                    "(got '%1')").arg(text);
+        return std::nullopt;
+    }
+    return box;
+}
+
+MapConverter::MapConverter(ConvertStyle style, std::optional<ClipBox> clip)
+    : m_style(std::move(style)), m_clip(clip), m_features(m_style.layers.size())
+{
+    GDALAllRegister();
+}
+
+MapConverter::~MapConverter() = default;
+
+bool MapConverter::addSource(const QString &path, const Progress &progress, QString *error)
+{
+    const QByteArray nativePath = QFile::encodeName(path);
+    std::unique_ptr<GDALDataset, GdalDatasetCloser> dataset(GDALDataset::FromHandle(
+        GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+    if (!dataset) {
+        if (error)
+            *error = QStringLiteral("%1: not a vector source GDAL can read").arg(path);
+        return false;
+    }
+
+    OGRSpatialReference wgs84;
+    wgs84.SetWellKnownGeogCS("WGS84");
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    // One transformation per source layer; none where the layer is already in
+    // WGS 84 degrees or declares no reference system (GeoJSON's default).
+    std::unordered_map<OGRLayer *, std::unique_ptr<OGRCoordinateTransformation>> transforms;
+    for (OGRLayer *layer : dataset->GetLayers()) {
+        const OGRSpatialReference *srs = layer->GetSpatialRef();
+        std::unique_ptr<OGRCoordinateTransformation> transform;
+        if (srs && !srs->IsSame(&wgs84)) {
+            OGRSpatialReference source(*srs);
+            source.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+            transform.reset(OGRCreateCoordinateTransformation(&source, &wgs84));
+            if (!transform) {
+                if (error)
+                    *error = QStringLiteral("%1: layer '%2' cannot be reprojected to WGS 84")
+                                 .arg(path, QString::fromUtf8(layer->GetName()));
+                return false;
+            }
+        } else if (m_clip) {
+            // Already in degrees: let the driver skip what lies outside.
+            layer->SetSpatialFilterRect(m_clip->minLon, m_clip->minLat, m_clip->maxLon, m_clip->maxLat);
+        }
+        transforms.emplace(layer, std::move(transform));
+    }
+
+    std::unique_ptr<OGRGeometry> clipShape;
+    if (m_clip) {
+        OGRLinearRing ring;
+        ring.addPoint(m_clip->minLon, m_clip->minLat);
+        ring.addPoint(m_clip->maxLon, m_clip->minLat);
+        ring.addPoint(m_clip->maxLon, m_clip->maxLat);
+        ring.addPoint(m_clip->minLon, m_clip->maxLat);
+        ring.closeRings();
+        auto polygon = std::make_unique<OGRPolygon>();
+        polygon->addRing(&ring);
+        clipShape = std::move(polygon);
+    }
+
+    // The dataset-wide reader: the OSM driver needs its layers read interleaved.
+    dataset->ResetReading();
+    for (;;) {
+        OGRLayer *layer = nullptr;
+        double fraction = 0;
+        OGRFeatureUniquePtr feature(dataset->GetNextFeature(&layer, &fraction, nullptr, nullptr));
+        if (!feature)
+            break;
+        if (progress)
+            progress(fraction);
+        ++m_report.sourceFeatures;
+        OGRGeometry *geometry = feature->GetGeometryRef();
+        if (!geometry || geometry->IsEmpty()) {
+            ++m_report.unusableGeometry;
+            continue;
+        }
+        std::unique_ptr<OGRGeometry> linear;
+        if (geometry->hasCurveGeometry()) {
+            linear.reset(geometry->getLinearGeometry());
+            geometry = linear.get();
+        }
+        if (OGRCoordinateTransformation *t = transforms[layer].get()) {
+            if (!linear) {
+                linear.reset(geometry->clone());
+                geometry = linear.get();
+            }
+            if (geometry->transform(t) != OGRERR_NONE) {
+                ++m_report.unusableGeometry;
+                continue;
+            }
+        }
+        if (clipShape) {
+            OGREnvelope env;
+            geometry->getEnvelope(&env);
+            OGREnvelope clip;
+            clipShape->getEnvelope(&clip);
+            if (!env.Intersects(clip)) {
+                ++m_report.outsideClip;
+                continue;
+            }
+            if (!clip.Contains(env)) {
+                std::unique_ptr<OGRGeometry> cut(geometry->Intersection(clipShape.get()));
+                if (!cut || cut->IsEmpty()) {
+                    ++m_report.outsideClip;
+                    continue;
+                }
+                linear = std::move(cut);
+                geometry = linear.get();
+            }
+        }
+        takeFeature(*feature, QString::fromUtf8(layer->GetName()), *geometry);
+    }
+    if (progress)
+        progress(1.0);
+    return true;
+}
+
+QByteArray MapConverter::nameOf(OGRFeature &, const QStringList &fields, const AttributeLookup &attribute)
+{
+    for (const QString &field : fields) {
+        const QString value = attribute(field).trimmed();
+        if (!value.isEmpty()) {
+            QByteArray gbk = m_gbk.encode(value);
+            // A name's length is a 16-bit field; cut a longer one at a character.
+            if (gbk.size() > 65535) {
+                qsizetype cut = 0;
+                for (;;) {
+                    const qsizetype step = uchar(gbk.at(cut)) >= 0x81 ? 2 : 1; // GBK lead bytes start at 0x81
+                    if (cut + step > 65535)
+                        break;
+                    cut += step;
+                }
+                gbk.truncate(cut);
+            }
+            return gbk;
+        }
+    }
+    return QByteArray();
+}
+
+void MapConverter::takeFeature(OGRFeature &feature, const QString &sourceLayer, OGRGeometry &geometry)
+{
+    Pieces pieces;
+    collectPieces(&geometry, pieces);
+    FeatureAttributes attributes(feature);
+    const AttributeLookup attribute = std::ref(attributes);
+
+    bool taken = false;
+    bool unusable = false;
+    for (size_t i = 0; i < m_style.layers.size(); ++i) {
+        const StyleLayer &layer = m_style.layers[i];
+        const bool fits = (layer.kind == StyleLayer::Point && !pieces.points.empty())
+            || (layer.kind == StyleLayer::Line && (!pieces.lines.empty() || (layer.rings && !pieces.polygons.empty())))
+            || (layer.kind == StyleLayer::Region && !pieces.polygons.empty());
+        if (!fits || !styleLayerTakes(layer, sourceLayer, attribute))
+            continue;
+        taken = true;
+        const QByteArray name = nameOf(feature, layer.nameFields.value_or(m_style.nameFields), attribute);
+
+        if (layer.kind == StyleLayer::Point) {
+            // A map point is one position: a multipoint becomes several features.
+            for (const OGRPoint *p : pieces.points) {
+                Parts parts;
+                qint32 x, y;
+                if (!toUnits(p->getX(), x) || !toUnits(p->getY(), y)) {
+                    unusable = true;
+                    continue;
+                }
+                parts.coords << x << y;
+                parts.partLengths << 2;
+                addMapFeature(i, name, std::move(parts));
+            }
+        } else {
+            Parts parts;
+            bool ok = true;
+            auto addCurve = [&](const OGRSimpleCurve &curve, int fewestPoints) {
+                const qsizetype before = parts.coords.size();
+                int points = 0;
+                if (!appendPoints(curve, parts.coords, points)) {
+                    ok = false;
+                    parts.coords.resize(before);
+                    return false;
+                }
+                if (points < fewestPoints) {
+                    parts.coords.resize(before);
+                    return false;
+                }
+                parts.partLengths << qint32(2 * points);
+                return true;
+            };
+            if (layer.kind == StyleLayer::Line) {
+                for (const OGRSimpleCurve *line : pieces.lines)
+                    addCurve(*line, 2);
+            }
+            if (layer.kind == StyleLayer::Region || layer.rings) {
+                // Each polygon: its outer ring, then its holes as the parts after it.
+                for (const OGRPolygon *polygon : pieces.polygons) {
+                    const OGRLinearRing *outer = polygon->getExteriorRing();
+                    const int ringPoints = layer.kind == StyleLayer::Region ? 4 : 2; // closed: 3 corners + the first again
+                    if (!outer || !addCurve(*outer, ringPoints))
+                        continue;
+                    for (int h = 0; h < polygon->getNumInteriorRings(); ++h)
+                        addCurve(*polygon->getInteriorRing(h), ringPoints);
+                }
+            }
+            if (!ok)
+                unusable = true;
+            if (!parts.partLengths.isEmpty())
+                addMapFeature(i, name, std::move(parts));
+            else
+                unusable = true;
+        }
+        if (!layer.passOn)
+            break;
+    }
+    if (!taken)
+        ++m_report.unmatched;
+    else if (unusable)
+        ++m_report.unusableGeometry;
+}
+
+void MapConverter::addMapFeature(size_t layer, const QByteArray &name, Parts parts)
+{
+    MapFeature f;
+    f.id = m_nextId++;
+    f.name = name;
+    f.nameLength = qint32(name.size());
+    f.color = qint32(m_style.layers[layer].colour);
+    f.kind = m_style.layers[layer].kind;
+    f.minX = f.maxX = parts.coords.at(0);
+    f.minY = f.maxY = parts.coords.at(1);
+    for (qsizetype i = 0; i + 1 < parts.coords.size(); i += 2) {
+        f.minX = qMin(f.minX, parts.coords.at(i));
+        f.maxX = qMax(f.maxX, parts.coords.at(i));
+        f.minY = qMin(f.minY, parts.coords.at(i + 1));
+        f.maxY = qMax(f.maxY, parts.coords.at(i + 1));
+    }
+    f.partCount = qint32(parts.partLengths.size());
+    f.partLengths = std::move(parts.partLengths);
+    f.coordCount = qint32(parts.coords.size());
+    f.coords = std::move(parts.coords);
+    f.decoded = true;
+    if (!m_haveExtent) {
+        m_haveExtent = true;
+        m_minX = f.minX, m_minY = f.minY, m_maxX = f.maxX, m_maxY = f.maxY;
+    } else {
+        m_minX = qMin(m_minX, f.minX), m_minY = qMin(m_minY, f.minY);
+        m_maxX = qMax(m_maxX, f.maxX), m_maxY = qMax(m_maxY, f.maxY);
+    }
+    m_features[layer].push_back(std::move(f));
+}
+
+bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error)
+{
+    if (!m_haveExtent) {
+        if (error)
+            *error = QStringLiteral("no source feature matched a layer of the style: nothing to write");
+        return false;
+    }
+    const auto scale = MapScale::choose(m_minX, m_minY, m_maxX, m_maxY, error);
+    if (!scale)
+        return false;
+
+    data.leadingValue = 0;
+    data.title = m_gbk.encode(title);
+    data.unitScale = scale->unitScale;
+    data.unitDivisor = scale->unitDivisor;
+    data.scaleX = scale->scaleX;
+    data.scaleY = scale->scaleY;
+    data.minX = m_minX;
+    data.minY = m_minY;
+    data.maxX = m_maxX;
+    data.maxY = m_maxY;
+    data.layerCount = qint32(m_style.layers.size());
+    // The loader's measure: zoom value of the map's width without the inclusive unit.
+    data.fullZoom = truncToInt(double(wrapMul(data.scaleX, wrapSub(data.maxX, data.minX)))
+                               / double(wrapDiv(data.unitScale, data.unitDivisor)));
+
+    m_report.scale = *scale;
+    m_report.fullZoom = data.fullZoom;
+    m_report.minLon = m_minX * 1e-7, m_report.minLat = m_minY * 1e-7;
+    m_report.maxLon = m_maxX * 1e-7, m_report.maxLat = m_maxY * 1e-7;
+    m_report.layers.clear();
+
+    data.layers.clear();
+    data.layers.resize(m_style.layers.size());
+    for (size_t i = 0; i < m_style.layers.size(); ++i) {
+        const StyleLayer &s = m_style.layers[i];
+        MapLayer &l = data.layers[i];
+        l.name = m_gbk.encode(s.name);
+        l.showLabels = s.labels ? 1 : 0;
+        l.visible = s.visible ? 1 : 0;
+        l.zoomLimited = s.zoomLimited ? 1 : 0;
+        l.labelZoomLimited = s.labelZoomLimited ? 1 : 0;
+        l.minZoom = s.minZoom;
+        l.maxZoom = s.maxZoom;
+        l.labelMinZoom = s.labelMinZoom;
+        l.labelMaxZoom = s.labelMaxZoom;
+        l.features = std::move(m_features[i]);
+        l.featureCount = qint32(l.features.size());
+        l.decodedAtLoad = (l.visible == 1 && l.zoomLimited == 0) || (l.zoomLimited == 1 && l.maxZoom > data.fullZoom);
+        m_report.layers.push_back({s.name, l.featureCount, l.decodedAtLoad});
+    }
+    m_features.assign(m_style.layers.size(), {});
+    m_report.replacedCharacters = m_gbk.replacedCharacters;
+    m_report.textsWithReplacements = m_gbk.textsWithReplacements;
+    return true;
+}
