@@ -6,6 +6,7 @@
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
+#include "PositionMarker.h"
 #include "StatusPanelText.h"
 #include "WrapInt.h"
 
@@ -61,9 +62,8 @@ void OrvaneUI::paintEvent(QPaintEvent *)
     const bool havePosition = gpsLong > 0 && gpsLat > 0;
 
     // 3. Position marker.
-    if (mapOpen && havePosition) {
-        // paintPositionMarker (render/PositionMarker.h) goes here once it exists.
-    }
+    if (mapOpen && havePosition)
+        paintPositionMarker(&painter, *core, *util, gpsLong, gpsLat, gpsHeading, blinkPhase);
 
     // 4. Status panel over rows 242..293.
     if (havePosition) {

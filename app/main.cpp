@@ -12,6 +12,8 @@ int main(int argc, char **argv)
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, Qt::white);
     window->setPalette(palette);
+    // The phone's screen does not change size; everything is laid out for it.
+    window->setFixedSize(window->size());
     app.setMainWidget(window);
     window->show();
     const int result = app.exec();

@@ -79,6 +79,8 @@ private slots:
     void statusPanel();
     void recBlinksWithThePhase_data();
     void recBlinksWithThePhase();
+    void markerOnlyWithAMap_data();
+    void markerOnlyWithAMap();
     void loadingBars_data();
     void loadingBars();
     void pictures();
@@ -180,6 +182,42 @@ void TestPaint::recBlinksWithThePhase()
     QCOMPARE(image.pixelColor(236, 246), kWhite);
     if (box) // white text inside the red box
         QVERIFY(anyInRect(image, QRect(200, 247, 35, 13), kWhite));
+}
+
+void TestPaint::markerOnlyWithAMap_data()
+{
+    QTest::addColumn<bool>("mapOpen");
+    QTest::addColumn<int>("blinkPhase");
+    QTest::newRow("map, phase 1") << true << 1;
+    QTest::newRow("map, phase 0") << true << 0;
+    QTest::newRow("no map") << false << 1;
+}
+
+void TestPaint::markerOnlyWithAMap()
+{
+    QFETCH(bool, mapOpen);
+    QFETCH(int, blinkPhase);
+    TempDeviceRoot root;
+    Window w;
+    // A store with bounds around the position, so the view places it on screen.
+    w.data->minX = 1160000000;
+    w.data->maxX = 1170000000;
+    w.data->minY = 395000000;
+    w.data->maxY = 405000000;
+    w.data->scaleX = w.data->scaleY = 1;
+    openPlainMap(w);
+    w.loadState = mapOpen ? 1 : -1;
+    w.gpsLong = 1165000000;
+    w.gpsLat = 400000000;
+    w.blinkPhase = blinkPhase;
+    const QPoint at = w.core->transformNumericToScreen(w.gpsLong, w.gpsLat);
+    QVERIFY2(QRect(20, 20, 200, 200).contains(at), qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+    const QImage image = paint(w);
+    const QRect ring(at.x() - 12, at.y() - 12, 25, 25);
+    const QColor ringColour = blinkPhase == 1 ? kBlue : kRed;
+    QCOMPARE(anyInRect(image, ring, ringColour), mapOpen);
+    if (mapOpen) // the outer circle passes left of the point, clear of the arrow (heading 0: up)
+        QCOMPARE(image.pixelColor(at.x() - 12, at.y()), ringColour);
 }
 
 void TestPaint::loadingBars_data()
