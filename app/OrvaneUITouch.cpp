@@ -1,8 +1,104 @@
-// Placeholder until stylus handling lands.
+// Stylus handling. A press on the tool bar opens the menu or selects a tool;
+// a press in the map area starts a drag whose meaning depends on the tool:
+// 0 zoom in to a rectangle, 1 zoom out from one, 2 pan. All positions are
+// window pixels.
 #include "OrvaneUI.h"
 
+#include "OrvaneCore.h"
+
+#include <QMenu>
 #include <QMouseEvent>
 
-void OrvaneUI::mousePressEvent(QMouseEvent *) {}
-void OrvaneUI::mouseReleaseEvent(QMouseEvent *) {}
-void OrvaneUI::mouseMoveEvent(QMouseEvent *) {}
+namespace {
+// Tool bar geometry, inclusive pixel bounds. Row 294 is also the last row of
+// the map area for the stylus, so a press there may both arm a drag and hit
+// the menu button; the tool buttons start two rows lower.
+constexpr int kMenuRight = 59;
+constexpr int kBarTop = 294;
+constexpr int kBarBottom = 319;
+constexpr int kToolTop = 296;
+constexpr int kFirstToolLeft = 67;
+constexpr int kToolWidth = 30;
+constexpr int kToolCount = 5;
+constexpr int kMenuEntryHeight = 30; // pixels per menu entry when placing the menu
+
+enum Tool { ZoomIn = 0, ZoomOut = 1, Pan = 2, WholeMap = 3, BluetoothGps = 4 };
+
+bool inRect(int x, int y, int left, int top, int right, int bottom)
+{
+    return x >= left && x <= right && y >= top && y <= bottom;
+}
+
+QPoint stylusPoint(const QMouseEvent *event)
+{
+    return event->position().toPoint();
+}
+} // namespace
+
+void OrvaneUI::mousePressEvent(QMouseEvent *event)
+{
+    if (loading == 1)
+        return;
+    const QPoint p = stylusPoint(event);
+    const int x = p.x();
+    const int y = p.y();
+
+    if (y <= mapAreaRect.height()) {
+        dragStartX = dragCurX = x;
+        dragStartY = dragCurY = y;
+        dragging = 1;
+        if (loadState != 1)
+            shwomaplist(); // tapping the empty map opens the first map
+        if (toolIndex == Pan && loadState == 1)
+            core->setMoveMapXY();
+    }
+
+    if (inRect(x, y, 0, kBarTop, kMenuRight, kBarBottom) && popupMenu) {
+        // Placed so that the menu's bottom sits on the tool bar.
+        popupMenu->exec(mapToGlobal(QPoint(0, kBarTop - kMenuEntryHeight * menuCount)));
+    }
+
+    for (int i = 0; i < kToolCount; ++i) {
+        const int left = kFirstToolLeft + kToolWidth * i;
+        if (!inRect(x, y, left, kToolTop, left + kToolWidth - 1, kBarBottom))
+            continue;
+        toolIndex = i;
+        helpShown = 0;
+        repaintNow(); // the frame moves to the button
+        if (i == WholeMap && loadState == 1) {
+            core->EntireMap();
+            map_repaint();
+        } else if (i == BluetoothGps) {
+            menu_btgps();
+        }
+    }
+}
+
+void OrvaneUI::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = stylusPoint(event);
+    if (loading == 1 || loadState != 1 || p.y() > mapAreaRect.height() || dragging != 1)
+        return;
+    dragCurX = p.x();
+    dragCurY = p.y();
+    if (toolIndex == ZoomIn || toolIndex == ZoomOut)
+        repaintNow(); // the rubber band follows
+    else if (toolIndex == Pan)
+        core->MoveMap(dragStartX, dragStartY, p.x(), p.y(), this);
+}
+
+void OrvaneUI::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint p = stylusPoint(event);
+    if (loading == 1 || loadState != 1 || p.y() > mapAreaRect.height() || dragStartX == -1)
+        return;
+    if (toolIndex != ZoomIn && toolIndex != ZoomOut && toolIndex != Pan)
+        return; // the drag stays armed until the next press
+
+    // The rectangle ends where the stylus last moved, not at the release.
+    if (toolIndex == ZoomIn || toolIndex == ZoomOut)
+        core->RectZoomMap(dragStartX, dragStartY, dragCurX, dragCurY, toolIndex);
+    dragging = 0;
+    dragStartX = dragStartY = dragCurX = dragCurY = -1;
+    map_repaint();
+}

@@ -13,6 +13,13 @@ void put8(QByteArray &out, qint32 value) // 8-byte field: the sign in the upper 
     out.append(b, 8);
 }
 
+void put4(QByteArray &out, qint32 value)
+{
+    char b[4];
+    qToBigEndian(value, b);
+    out.append(b, 4);
+}
+
 void put2(QByteArray &out, int value)
 {
     out.append(char((value >> 8) & 0xff));
@@ -37,6 +44,27 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+// One region over the south-west quarter of the map, filled blue.
+QByteArray regionRecord()
+{
+    const qint32 x1 = 1160000000, y1 = 390000000, x2 = 1165000000, y2 = 395000000;
+    QByteArray body;
+    putText(body, "area");
+    put4(body, 1);          // id
+    putText(body, "");      // extraText
+    put4(body, 0x3366cc);   // color
+    put4(body, 1);          // partCount
+    put4(body, 8);          // values in the part: four corners
+    put4(body, 8);          // coordCount
+    for (qint32 v : {x1, y1, x2, y1, x2, y2, x1, y2})
+        put4(body, v);
+    QByteArray record;
+    put4(record, qint32(17 + body.size()));
+    record.append(char(3)); // region
+    for (qint32 v : {x1, y1, x2, y2})
+        put4(record, v);
+    return record + body;
 }
 } // namespace
 
@@ -66,9 +94,12 @@ QByteArray tinyMapBytes(const QByteArray &gbkTitle, int layers)
         for (int z = 0; z < 4; ++z)
             put8(out, 0); // zoom bounds
         out.append(char(0));
-        put8(out, 0); // featureCount
-        put8(out, 0); // reserved5
+        const bool withRegion = i == 0;
+        put8(out, withRegion ? 1 : 0); // featureCount
+        put8(out, 0);                  // reserved5
         out.append(char(0));
+        if (withRegion)
+            out.append(regionRecord());
     }
     return out;
 }
