@@ -81,6 +81,7 @@ private slots:
     void refused_data();
     void refused();
     void refusedWhenCutAtAnyField();
+    void corruptedBytesRefusedOrConsistent();
 
 private:
     int load(const QByteArray &bytes);
@@ -478,6 +479,44 @@ void TestLoader::refusedWhenCutAtAnyField()
             if (load(whole.left(cut)) != OrvaneData::LoadMalformed)
                 QFAIL(qPrintable(QStringLiteral("a file cut at %1 of %2 bytes was not refused").arg(cut).arg(whole.size())));
             verifyEmpty();
+        }
+    }
+}
+
+void TestLoader::corruptedBytesRefusedOrConsistent()
+{
+    // Any single byte overwritten: the file is refused, or it loads and every
+    // feature decodes to geometry whose part lengths index its coordinates.
+    MapFixture m;
+    Header h;
+    h.layerCount = 2;
+    Feature twoParts;
+    twoParts.partLengths = {2, 2};
+    m.header(h).layer(decodedLayer()).feature(twoParts).layer(rawLayer()).feature(twoParts);
+    const QByteArray whole = m.bytes();
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        for (char value : {char(0xff), char(0x80), char(0x00), char(0x01)}) {
+            QByteArray bytes = whole;
+            bytes[i] = value;
+            const int result = load(bytes);
+            if (result == OrvaneData::LoadMalformed) {
+                verifyEmpty();
+                continue;
+            }
+            QCOMPARE(result, 1);
+            for (MapLayer &layer : m_data->layers) {
+                for (MapFeature &f : layer.features) {
+                    m_util.processFeature(f);
+                    QCOMPARE(f.partCount, qint32(f.partLengths.size()));
+                    QCOMPARE(f.coordCount, qint32(f.coords.size()));
+                    qint64 sum = 0;
+                    for (qint32 length : f.partLengths) {
+                        QVERIFY(length >= 0);
+                        sum += length;
+                    }
+                    QCOMPARE(sum, qint64(f.coords.size()));
+                }
+            }
         }
     }
 }
