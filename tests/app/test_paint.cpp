@@ -84,6 +84,7 @@ private slots:
     void loadingBars_data();
     void loadingBars();
     void pictures();
+    void installedPicturesFitTheirPlaces();
     void toolFrameSitsOnItsButton_data();
     void toolFrameSitsOnItsButton();
     void rubberBandOnlyForZoomTools_data();
@@ -290,6 +291,17 @@ void TestPaint::pictures()
     QCOMPARE(image.pixelColor(8, 15), magenta);
     QCOMPARE(image.pixelColor(100, 100), kWhite);
     QCOMPARE(image.pixelColor(0, 294), cyan);
+}
+
+void TestPaint::installedPicturesFitTheirPlaces()
+{
+    // The pictures shipped in res/: the tool bar fills rows 294..319, the help
+    // picture at (8, 15) stays inside the map area.
+    const QImage bar(QStringLiteral(ORVANE_SOURCE_DIR "/res/menubar.png"));
+    const QImage help(QStringLiteral(ORVANE_SOURCE_DIR "/res/sp.png"));
+    QCOMPARE(bar.size(), QSize(240, 26));
+    QVERIFY(!help.isNull());
+    QVERIFY(QRect(0, 0, 240, 294).contains(QRect(QPoint(8, 15), help.size())));
 }
 
 void TestPaint::toolFrameSitsOnItsButton_data()
