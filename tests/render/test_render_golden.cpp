@@ -1,0 +1,203 @@
+// `orvanetool render` against committed pictures of a small fixture map, and
+// its refusals. The fixture has no labels, so the pictures hold no text and
+// do not depend on fonts. ORVANE_UPDATE_GOLDEN=1 rewrites the pictures under
+// tests/render/golden/ instead of comparing; look at them before committing.
+#include "MapWriter.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// Degrees to map units of 10^-7 degree.
+qint32 units(double degrees) { return qint32(degrees * 1e7 + (degrees < 0 ? -0.5 : 0.5)); }
+
+void add(MapLayer &layer, int kind, qint32 color, const QList<QList<double>> &parts)
+{
+    MapFeature f;
+    f.id = qint32(layer.features.size()) + 1;
+    f.kind = kind;
+    f.color = color;
+    for (const QList<double> &part : parts) {
+        f.partLengths.append(qint32(part.size()));
+        for (double v : part)
+            f.coords.append(units(v));
+    }
+    f.partCount = qint32(f.partLengths.size());
+    f.coordCount = qint32(f.coords.size());
+    const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), int(f.coords.size()));
+    f.minX = box.x1;
+    f.minY = box.y1;
+    f.maxX = box.x2;
+    f.maxY = box.y2;
+    f.decoded = true;
+    layer.features.push_back(f);
+    layer.featureCount = qint32(layer.features.size());
+}
+
+MapLayer layer(const QByteArray &name, qint32 visible, qint32 zoomLimited = 0, qint32 minZoom = 0, qint32 maxZoom = 0)
+{
+    MapLayer l;
+    l.SetName(name);
+    l.visible = visible;
+    l.zoomLimited = zoomLimited;
+    l.minZoom = minZoom;
+    l.maxZoom = maxZoom;
+    l.showLabels = 0; // no text: the pictures stay font-free
+    return l;
+}
+
+// 0.1 by 0.08 degree with a vertical stretch of 1.3. Its fitted view has the
+// zoom value 8526; the "detail" layer shows only between 1000 and 5000.
+void buildFixture(OrvaneData &d)
+{
+    d.title = "golden fixture";
+    d.unitScale = 117260;
+    d.unitDivisor = 10;
+    d.scaleX = 100;
+    d.scaleY = 130;
+    d.minX = units(116.25);
+    d.minY = units(39.93);
+    d.maxX = units(116.35);
+    d.maxY = units(40.01);
+
+    MapLayer regions = layer("regions", 1);
+    add(regions, 3, 0xb5dca0, {{116.262, 39.984, 116.288, 39.984, 116.290, 40.004, 116.270, 40.006, 116.260, 39.996}});
+    add(regions, 3, qint32(0xFF000000u), {{116.318, 39.995, 116.336, 39.995, 116.336, 40.008, 116.318, 40.008}});
+    add(regions, 3, 0x000000, {{116.322, 39.997, 116.326, 39.997, 116.326, 40.000}});
+    add(regions, 3, 0xe0a040, {{116.290, 39.940, 116.330, 39.940, 116.330, 39.970, 116.290, 39.970},
+                               {116.300, 39.948, 116.320, 39.948, 116.320, 39.962, 116.300, 39.962}});
+    add(regions, 3, 0x4080ff, {{116.305, 39.951, 116.315, 39.951, 116.315, 39.959, 116.305, 39.959}});
+    MapLayer lines = layer("lines", 1);
+    add(lines, 2, 0xe08020, {{116.252, 39.982, 116.290, 39.983, 116.316, 39.983, 116.348, 39.982}});
+    add(lines, 2, 0x606060, {{116.316, 39.932, 116.317, 39.983, 116.318, 39.999}, {116.255, 39.935, 116.345, 39.990}});
+    MapLayer points = layer("points", 1);
+    add(points, 1, 0xc00000, {{116.316, 39.983}});
+    add(points, 1, 0x00a000, {{116.338, 39.992}});
+    add(points, 1, 0x0000c0, {{116.270, 39.950}});
+    MapLayer hidden = layer("hidden", 0);
+    add(hidden, 3, 0x000000, {{116.25, 39.93, 116.35, 39.93, 116.35, 40.01, 116.25, 40.01}});
+    MapLayer detail = layer("detail", 1, 1, 1000, 5000);
+    add(detail, 2, 0xff00ff, {{116.300, 39.975, 116.330, 39.990}});
+    add(detail, 1, 0xff00ff, {{116.305, 39.985}});
+    for (MapLayer *l : {&regions, &lines, &points, &hidden, &detail})
+        d.layers.push_back(std::move(*l));
+    d.layerCount = qint32(d.layers.size());
+}
+
+QString tool() { return qEnvironmentVariable("ORVANETOOL"); }
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray err;
+};
+
+Run runTool(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(tool(), QStringList{QStringLiteral("render")} + arguments);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+}
+} // namespace
+
+class TestRenderGolden : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString mapPath;
+
+private slots:
+    void initTestCase();
+    void matchesGolden_data();
+    void matchesGolden();
+    void refusals_data();
+    void refusals();
+};
+
+void TestRenderGolden::initTestCase()
+{
+    if (tool().isEmpty())
+        QSKIP("ORVANETOOL is not set (run through ctest)");
+    QVERIFY(dir.isValid());
+    OrvaneData data;
+    buildFixture(data);
+    mapPath = dir.filePath(QStringLiteral("fixture.mapdata"));
+    QString error;
+    QVERIFY2(MapWriter::write(data, mapPath, &error), qPrintable(error));
+}
+
+void TestRenderGolden::matchesGolden_data()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("whole map") << "fixture_whole.png" << QStringList{};
+    QTest::newRow("zoomed with marker")
+        << "fixture_zoomed_marker.png"
+        << QStringList{"--center", "1163100000,399800000", "--zoom", "3000", "--marker", "1163080000,399820000,30"};
+    QTest::newRow("other size") << "fixture_320x200.png" << QStringList{"--size", "320x200"};
+}
+
+void TestRenderGolden::matchesGolden()
+{
+    QFETCH(QString, golden);
+    QFETCH(QStringList, options);
+    const QString out = dir.filePath(golden);
+    const Run run = runTool(QStringList{mapPath, "--out", out} + options);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QImage actual = QImage(out).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!actual.isNull());
+
+    const QString goldenPath = QStringLiteral(ORVANE_SOURCE_DIR "/tests/render/golden/") + golden;
+    if (qEnvironmentVariable("ORVANE_UPDATE_GOLDEN") == QLatin1String("1")) {
+        QVERIFY(actual.save(goldenPath, "PNG"));
+        qWarning("rewrote %s", qPrintable(goldenPath));
+        return;
+    }
+    const QImage expected = QImage(goldenPath).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!expected.isNull(), qPrintable(goldenPath + " is missing (ORVANE_UPDATE_GOLDEN=1 writes it)"));
+    QCOMPARE(actual.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            differing += actual.pixel(x, y) != expected.pixel(x, y);
+    if (differing != 0)
+        dir.setAutoRemove(false); // keep the picture for a look
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ from %2; picture left at %3")
+                                            .arg(differing).arg(goldenPath, out)));
+}
+
+void TestRenderGolden::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("says");
+    const QString out = QDir::tempPath() + QStringLiteral("/orvane-render-refused.png");
+    QTest::newRow("no map file") << QStringList{"/nonexistent/map.mapdata", "--out", out} << QByteArray("cannot be opened");
+    QTest::newRow("no --out") << QStringList{"MAP"} << QByteArray("usage:");
+    QTest::newRow("two maps") << QStringList{"MAP", "MAP", "--out", out} << QByteArray("usage:");
+    QTest::newRow("bad size") << QStringList{"MAP", "--out", out, "--size", "240"} << QByteArray("usage:");
+    QTest::newRow("zero size") << QStringList{"MAP", "--out", out, "--size", "0x294"} << QByteArray("usage:");
+    QTest::newRow("bad centre") << QStringList{"MAP", "--out", out, "--center", "1,2,3"} << QByteArray("usage:");
+    QTest::newRow("bad zoom") << QStringList{"MAP", "--out", out, "--zoom", "far"} << QByteArray("usage:");
+    QTest::newRow("bad marker") << QStringList{"MAP", "--out", out, "--marker", "1,2"} << QByteArray("usage:");
+    QTest::newRow("unknown option") << QStringList{"MAP", "--out", out, "--colour"} << QByteArray("usage:");
+}
+
+void TestRenderGolden::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, says);
+    arguments.replaceInStrings(QStringLiteral("MAP"), mapPath);
+    const Run run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(says), run.err.constData());
+}
+
+QTEST_MAIN(TestRenderGolden)
+#include "test_render_golden.moc"
