@@ -1,0 +1,112 @@
+// orvanetool search over the small GBK map: its output lines, its silence and
+// exit status when nothing matches, and its refusals.
+#include "SearchFixture.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace fixture;
+
+namespace {
+struct ToolRun
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QStringList &arguments)
+{
+    // Qt warns on standard error without a runtime folder; give it one so
+    // that standard error holds only what the tool says.
+    static QTemporaryDir runtimeDir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(qEnvironmentVariable("ORVANETOOL"), QStringList{QStringLiteral("search")} + arguments);
+    ToolRun run;
+    if (!tool.waitForFinished(60000))
+        return run;
+    run.status = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.out = tool.readAllStandardOutput();
+    run.err = tool.readAllStandardError();
+    return run;
+}
+} // namespace
+
+class TestSearchTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("ORVANETOOL"))
+            QSKIP("ORVANETOOL is not set (run through ctest)");
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("expectedOut");
+        QTest::newRow("GBK key from UTF-8, even positions only")
+            << QStringLiteral("北") << QByteArray("1:道路\t北京\n6:道路\t京北\n");
+        QTest::newRow("letters") << QStringLiteral("Park") << QByteArray("4:道路\tPark\n");
+        QTest::newRow("second layer of one name") << QStringLiteral("南") << QByteArray("1:道路\t南\n");
+    }
+    void results()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, expectedOut);
+        LoadedMap map;
+        const ToolRun run = runTool({map.path, key});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, expectedOut);
+    }
+
+    void emptyKeyListsFifty()
+    {
+        LoadedMap map;
+        const ToolRun run = runTool({map.path, QString()});
+        QCOMPARE(run.status, 0);
+        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 50);
+        QCOMPARE(lines.last(), QByteArray("143:poi\tP43"));
+    }
+
+    void noResult()
+    {
+        LoadedMap map;
+        const ToolRun run = runTool({map.path, QStringLiteral("park")});
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err.trimmed(), QByteArray("No Result"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("mapFile");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("missing map") << QStringLiteral("missing.mapdata") << QStringLiteral("A");
+        QTest::newRow("not a map") << QStringLiteral("garbage.mapdata") << QStringLiteral("A");
+        QTest::newRow("key outside GBK") << QStringLiteral("fixture.mapdata") << QStringLiteral("\U0001F600");
+    }
+    void refusals()
+    {
+        QFETCH(QString, mapFile);
+        QFETCH(QString, key);
+        LoadedMap map;
+        QFile garbage(map.dir.filePath(QStringLiteral("garbage.mapdata")));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff", 10);
+        garbage.close();
+        const ToolRun run = runTool({map.dir.filePath(mapFile), key});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err.count('\n'), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchTool)
+#include "test_search_tool.moc"

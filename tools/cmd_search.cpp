@@ -1,0 +1,75 @@
+// orvanetool search MAP KEY: the viewer's name search without a window. KEY is
+// taken as typed (UTF-8) and searched as GBK bytes; each result is printed as
+//   id:layer<TAB>name
+// in UTF-8, in result order (layers, then features, in file order; 50 at
+// most). No result: nothing on standard output, "No Result" on standard
+// error, exit status 1.
+#include "NameSearch.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+#include "ToolCommand.h"
+
+#include <QCommandLineParser>
+#include <QTextCodec>
+#include <QTextStream>
+
+namespace {
+int runSearch(const QStringList &arguments)
+{
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Lists the features whose names hold KEY, as the viewer's search does."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file."));
+    parser.addPositionalArgument(QStringLiteral("KEY"), QStringLiteral("Part of a name; may be empty (\"\")."));
+    if (!parser.parse(arguments)) {
+        err << "orvanetool search: " << parser.errorText() << '\n';
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) {
+        err << "usage: orvanetool search MAP KEY\n";
+        return 2;
+    }
+    const QString &path = positional.at(0);
+
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    // A key with a character GBK cannot hold would be searched as a
+    // replacement character and find something else; it is refused instead.
+    QTextCodec::ConverterState state;
+    const QString &typed = positional.at(1);
+    const QByteArray key = gbk->fromUnicode(typed.constData(), int(typed.size()), &state);
+    if (state.invalidChars > 0) {
+        err << "orvanetool search: KEY has characters that GBK cannot hold\n";
+        return 2;
+    }
+
+    OrvaneUtil util;
+    util.setQTextCodec(gbk);
+    OrvaneData data;
+    data.setOrvaneUtil(&util, nullptr, path);
+    const int loaded = data.loaddata();
+    if (loaded != OrvaneData::LoadOk) {
+        const char *why = loaded == OrvaneData::LoadCannotOpen ? "cannot be opened" : "is not a well-formed map file";
+        err << "orvanetool search: " << path << ' ' << why << " (" << loaded << ")\n";
+        return 2;
+    }
+
+    const QList<NameSearchResult> results = searchNames(data, util, key);
+    if (results.isEmpty()) {
+        err << "No Result\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    for (const NameSearchResult &r : results)
+        out << gbk->toUnicode(r.key) << '\t' << gbk->toUnicode(r.name) << '\n';
+    return 0;
+}
+
+const ToolCommand command("search", "list the features whose names hold a key", runSearch);
+} // namespace
