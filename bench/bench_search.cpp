@@ -1,0 +1,142 @@
+// A name search for a key that matches nothing over a map of 1,000,000
+// features, all kept raw at load: the first run decodes every name, the
+// second finds them decoded. Both are measured against one plain byte search
+// (memmem) over the same names laid end to end.
+#include "BenchSupport.h"
+#include "MapWriter.h"
+#include "NameSearch.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextStream>
+#include <cstring>
+
+namespace {
+constexpr int featureTotal = 1000000;
+constexpr int layerTotal = 8;
+
+// GBK names of 2 to 6 characters, lead bytes 0xB0..0xD7 (the common
+// characters), trail bytes 0xA1..0xFE. The key's lead byte 0xF7 never occurs
+// in a name, so nothing matches and every name is looked at.
+const QByteArray missingKey = "\xf7\xa1\xf7\xa2";
+
+void buildBenchMap(OrvaneData &data)
+{
+    data.title = "search bench";
+    data.unitScale = 117260;
+    data.unitDivisor = 10;
+    data.scaleX = 100;
+    data.scaleY = 130;
+    data.minX = 1160000000;
+    data.minY = 395000000;
+    data.maxX = 1170000000;
+    data.maxY = 405000000;
+    data.layers.resize(layerTotal);
+    quint32 seed = 4711;
+    auto next = [&seed](quint32 range) {
+        seed = seed * 1664525u + 1013904223u;
+        return qint32((seed >> 8) % range);
+    };
+    qint32 id = 0;
+    for (int l = 0; l < layerTotal; ++l) {
+        MapLayer &layer = data.layers[size_t(l)];
+        layer.name = "layer " + QByteArray::number(l);
+        layer.visible = 0; // neither shown at every zoom nor zoom-limited: raw at load
+        layer.features.resize(featureTotal / layerTotal);
+        layer.featureCount = qint32(layer.features.size());
+        for (MapFeature &f : layer.features) {
+            f.decoded = true;
+            f.id = ++id;
+            f.kind = 1;
+            const int characters = 2 + next(5);
+            for (int c = 0; c < characters; ++c) {
+                f.name.append(char(0xb0 + next(0xd8 - 0xb0)));
+                f.name.append(char(0xa1 + next(0xff - 0xa1)));
+            }
+            f.nameLength = qint32(f.name.size());
+            const qint32 x = data.minX + next(10000000);
+            const qint32 y = data.minY + next(10000000);
+            f.coords = {x, y};
+            f.coordCount = 2;
+            f.partLengths = {2};
+            f.partCount = 1;
+            f.minX = f.maxX = x;
+            f.minY = f.maxY = y;
+        }
+    }
+    data.layerCount = layerTotal;
+}
+
+void load(OrvaneData &data, OrvaneUtil &util, const QString &path)
+{
+    data.cleardata();
+    data.setOrvaneUtil(&util, nullptr, path);
+    if (data.loaddata() != OrvaneData::LoadOk)
+        qFatal("the bench map was refused");
+}
+
+void searchExpectingNothing(OrvaneData &data, OrvaneUtil &util)
+{
+    if (!searchNames(data, util, missingKey).isEmpty())
+        qFatal("the bench key was meant to match nothing");
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--generate")) {
+        OrvaneData data;
+        buildBenchMap(data);
+        QString error;
+        if (!MapWriter::write(data, args.at(2), &error)) {
+            QTextStream(stderr) << error << '\n';
+            return 1;
+        }
+        return 0;
+    }
+
+    const QString path = benchTempDir() + QStringLiteral("/search.mapdata");
+    if (QProcess::execute(app.applicationFilePath(), {QStringLiteral("--generate"), path}) != 0) {
+        QTextStream(stderr) << "bench_search: could not generate " << path << '\n';
+        return 1;
+    }
+
+    OrvaneUtil util;
+    OrvaneData data;
+    // First run: every name still raw. A fresh load for each repeat; the
+    // load itself is not timed.
+    double firstSeconds = -1;
+    for (int i = 0; i < 3; ++i) {
+        load(data, util, path);
+        QElapsedTimer timer;
+        timer.start();
+        searchExpectingNothing(data, util);
+        const double s = timer.nsecsElapsed() / 1e9;
+        if (firstSeconds < 0 || s < firstSeconds)
+            firstSeconds = s;
+    }
+    // Second run: the names the first run decoded.
+    const double secondSeconds = benchSeconds([&] { searchExpectingNothing(data, util); });
+
+    QByteArray allNames;
+    for (const MapLayer &layer : data.layers)
+        for (const MapFeature &f : layer.features)
+            allNames.append(f.name);
+    volatile const void *sink = nullptr;
+    const double memmemSeconds = benchSeconds([&] {
+        sink = memmem(allNames.constData(), size_t(allNames.size()), missingKey.constData(), size_t(missingKey.size()));
+    });
+    if (sink)
+        qFatal("the bench key occurs in the names laid end to end");
+
+    QTextStream(stdout) << featureTotal << " features, " << allNames.size() << " name bytes; first search "
+                        << firstSeconds << " s, second " << secondSeconds << " s, memmem " << memmemSeconds << " s\n";
+    benchReport(QStringLiteral("search_first_vs_memmem"), firstSeconds, memmemSeconds, QStringLiteral("s"));
+    benchReport(QStringLiteral("search_second_vs_memmem"), secondSeconds, memmemSeconds, QStringLiteral("s"));
+    return 0;
+}
