@@ -1,0 +1,224 @@
+// Rendering costs of the view, each against a limit measured in the same run:
+//  render_dense:   a full 240x294 render of a map with 60,000 features in
+//                  view, against drawing the same geometry, already in
+//                  pixels, straight into a 240x294 RGB32 image with QPainter
+//                  (the toolkit's own cost for the same pixels);
+//  render_million: a zoomed-in view of a 1,000,000-feature map against the
+//                  same view of a 1,000-feature map with the same features in
+//                  view (the price of the box test over the features outside);
+//  pan_repaint:    one drag step (MoveMap and a paint that does not render)
+//                  against copying the finished image with drawImage.
+// Stores are built in memory; no labels are drawn.
+#include "BenchSupport.h"
+#include "OrvaneCore.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <memory>
+#include <random>
+
+namespace {
+constexpr int screenW = 240;
+constexpr int screenH = 294;
+
+std::unique_ptr<OrvaneData> makeStore(qint32 width, qint32 height)
+{
+    auto d = std::make_unique<OrvaneData>();
+    d->maxX = width - 1;
+    d->maxY = height - 1;
+    d->scaleX = d->scaleY = d->unitScale = d->unitDivisor = 1;
+    d->tempLayer.SetName("templayer");
+    d->tempLayer.highlight = 1;
+    return d;
+}
+
+MapLayer shownLayer()
+{
+    MapLayer l;
+    l.visible = 1;
+    return l;
+}
+
+void finish(MapLayer &l) { l.featureCount = qint32(l.features.size()); }
+
+// A decoded feature of `kind` near (x, y): a point, a 4-point line or a
+// 4-corner region, `size` map units across.
+MapFeature feature(int kind, qint32 x, qint32 y, qint32 size, qint32 color)
+{
+    MapFeature f;
+    f.kind = kind;
+    f.color = color;
+    f.decoded = true;
+    if (kind == 1)
+        f.coords = {x, y};
+    else if (kind == 2)
+        f.coords = {x, y, x + size, y + size / 3, x + size / 2, y + size, x + size, y + size};
+    else
+        f.coords = {x, y, x + size, y, x + size, y + size, x, y + size};
+    f.partCount = 1;
+    f.partLengths = {qint32(f.coords.size())};
+    f.coordCount = qint32(f.coords.size());
+    const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), f.coordCount);
+    f.minX = box.x1;
+    f.minY = box.y1;
+    f.maxX = box.x2;
+    f.maxY = box.y2;
+    return f;
+}
+
+// `count` features of mixed kinds spread over the rectangle.
+void fill(MapLayer &layer, int count, const MapRect &area, qint32 size, std::mt19937 &random)
+{
+    std::uniform_int_distribution<qint32> xs(area.x1, area.x2 - size), ys(area.y1, area.y2 - size);
+    std::uniform_int_distribution<qint32> colours(0, 0xFFFFFF);
+    for (int i = 0; i < count; ++i)
+        layer.features.push_back(feature(1 + i % 3, xs(random), ys(random), size, colours(random)));
+    finish(layer);
+}
+
+// The same drawing calls the view makes, on geometry already in pixels.
+struct ScreenFeature
+{
+    int kind;
+    QColor colour;
+    QPolygon points;
+};
+
+std::vector<ScreenFeature> toScreen(const OrvaneCore &core, const MapLayer &layer)
+{
+    std::vector<ScreenFeature> out;
+    for (const MapFeature &f : layer.features) {
+        QPolygon p;
+        for (qsizetype i = 0; i + 1 < f.coords.size(); i += 2)
+            p << core.transformNumericToScreen(f.coords[i], f.coords[i + 1]);
+        out.push_back({f.kind, QColor(QRgb(quint32(f.color))), p});
+    }
+    return out;
+}
+
+void drawStraight(QPainter &painter, const std::vector<ScreenFeature> &features)
+{
+    painter.fillRect(0, 0, screenW, screenH, Qt::white);
+    for (const ScreenFeature &f : features) {
+        if (f.kind == 1) {
+            painter.fillRect(f.points[0].x() - 2, f.points[0].y() - 2, 4, 4, f.colour);
+        } else if (f.kind == 2) {
+            painter.setPen(f.colour);
+            painter.drawPolyline(f.points);
+        } else {
+            painter.setPen(f.colour);
+            painter.setBrush(f.colour);
+            painter.drawPolygon(f.points, Qt::WindingFill);
+        }
+    }
+}
+
+void benchDense()
+{
+    std::mt19937 random(1);
+    auto data = makeStore(24000, 29400);
+    MapLayer layer = shownLayer();
+    fill(layer, 60000, {0, 0, 23999, 29399}, 300, random);
+    data->layers.push_back(std::move(layer));
+    data->layerCount = 1;
+    OrvaneUtil util;
+    OrvaneCore core(screenW, screenH);
+    core.setData(data.get(), &util, nullptr);
+    core.repaint();
+
+    const std::vector<ScreenFeature> screen = toScreen(core, data->layers[0]);
+    QImage image(screenW, screenH, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const double straight = benchSeconds([&] { drawStraight(painter, screen); }, 5);
+    const double view = benchSeconds([&] { core.render(); }, 5);
+    benchReport(QStringLiteral("render_dense_60000_features"), view * 1e3, straight * 1e3, QStringLiteral("ms"));
+}
+
+void benchMillion()
+{
+    // The view shows 24000 x 29400 units; the same 1000 features lie in it
+    // in both maps, and the big map has 999,000 more around it, left raw as
+    // the loader leaves features of layers shown only when zoomed in.
+    const MapRect view{0, 0, 23999, 29399};
+    auto build = [&](int outside) {
+        std::mt19937 random(2);
+        auto data = makeStore(100000000, 100000000);
+        MapLayer layer = shownLayer();
+        fill(layer, 1000, view, 300, random);
+        std::uniform_int_distribution<qint32> far(50000, 99999000);
+        for (int i = 0; i < outside; ++i) {
+            MapFeature f;
+            f.kind = 1 + i % 3;
+            f.minX = far(random);
+            f.minY = far(random);
+            f.maxX = f.minX + 300;
+            f.maxY = f.minY + 300;
+            layer.features.push_back(f);
+        }
+        finish(layer);
+        data->layers.push_back(std::move(layer));
+        data->layerCount = 1;
+        return data;
+    };
+    auto small = build(0);
+    auto big = build(999000);
+    OrvaneUtil util;
+    auto timeView = [&](OrvaneData &data) {
+        OrvaneCore core(screenW, screenH);
+        core.setData(&data, &util, nullptr);
+        core.SetMapBounds(view.x1, view.y1, view.x2, view.y2);
+        core.repaint();
+        return benchSeconds([&] { core.render(); }, 5);
+    };
+    const double smallTime = timeView(*small);
+    const double bigTime = timeView(*big);
+    benchReport(QStringLiteral("render_zoomed_1000000_vs_1000_features"), bigTime * 1e3, smallTime * 1e3,
+                QStringLiteral("ms"));
+}
+
+void benchPan()
+{
+    std::mt19937 random(3);
+    auto data = makeStore(24000, 29400);
+    MapLayer layer = shownLayer();
+    fill(layer, 20000, {0, 0, 23999, 29399}, 300, random);
+    data->layers.push_back(std::move(layer));
+    data->layerCount = 1;
+    OrvaneUtil util;
+    OrvaneCore core(screenW, screenH);
+    core.setData(data.get(), &util, nullptr);
+    core.repaint();
+
+    QImage window(screenW, 320, QImage::Format_RGB32);
+    QPainter painter(&window);
+    core.paint(&painter); // the one render before the drag
+    constexpr int steps = 2000;
+    const double copy = benchSeconds([&] {
+        for (int i = 0; i < steps; ++i)
+            painter.drawImage(QPoint(i % 7, -(i % 5)), core.mapImage);
+    }, 5);
+    core.setMoveMapXY();
+    const double drag = benchSeconds([&] {
+        for (int i = 0; i < steps; ++i) {
+            core.MoveMap(120, 147, 121 + i % 7, 146 - i % 5, nullptr);
+            core.paint(&painter);
+        }
+    }, 5);
+    if (core.needRedraw)
+        qFatal("a drag step marked the view for rendering");
+    benchReport(QStringLiteral("pan_repaint_per_step"), drag / steps * 1e6, copy / steps * 1e6, QStringLiteral("us"));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchDense();
+    benchMillion();
+    benchPan();
+    return 0;
+}
