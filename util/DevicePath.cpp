@@ -9,7 +9,7 @@ QString devicePath(const QString &absolutePath)
     if (root.isEmpty())
         return absolutePath;
     QString joined = root;
-    while (joined.size() > 1 && joined.endsWith(QLatin1Char('/')))
+    while (joined.endsWith(QLatin1Char('/')))
         joined.chop(1);
     if (!absolutePath.startsWith(QLatin1Char('/')))
         joined += QLatin1Char('/');

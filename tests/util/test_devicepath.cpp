@@ -25,6 +25,8 @@ void TestDevicePath::resolved_data()
         << QStringLiteral("/tmp/a b $(rm -rf x) 'q';`y`/dev/rfcomm0");
     QTest::newRow("trailing slashes") << QByteArray("/tmp/root//") << QStringLiteral("/mmc/mmca1/Maps")
                                       << QStringLiteral("/tmp/root/mmc/mmca1/Maps");
+    QTest::newRow("root of the file system") << QByteArray("/") << QStringLiteral("/diska/MyPrograms")
+                                             << QStringLiteral("/diska/MyPrograms");
 }
 
 void TestDevicePath::resolved()
