@@ -204,9 +204,6 @@ bool MapConverter::addSource(const QString &path, const Progress &progress, QStr
                                  .arg(path, QString::fromUtf8(layer->GetName()));
                 return false;
             }
-        } else if (m_clip) {
-            // Already in degrees: let the driver skip what lies outside.
-            layer->SetSpatialFilterRect(m_clip->minLon, m_clip->minLat, m_clip->maxLon, m_clip->maxLat);
         }
         transforms.emplace(layer, std::move(transform));
     }

@@ -1,0 +1,337 @@
+// orvanetool convert, run as a user runs it, checked through orvanetool info.
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run orvanetool(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("ORVANETOOL"), arguments);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray feature(const QByteArray &name, const QByteArray &geometry)
+{
+    return R"({"type":"Feature","properties":{"name":")" + name + R"("},"geometry":)" + geometry + "}";
+}
+
+QByteArray collection(const QList<QByteArray> &features)
+{
+    QByteArray joined;
+    for (const QByteArray &f : features)
+        joined += (joined.isEmpty() ? "" : ",") + f;
+    return R"({"type":"FeatureCollection","features":[)" + joined + "]}";
+}
+
+// One layer of each kind, taking every feature of that geometry.
+const QByteArray plainStyle = R"({
+  "layers": [
+    { "name": "regions", "kind": "region", "colour": "#00ff00" },
+    { "name": "lines", "kind": "line", "colour": "#0000ff", "labels": true },
+    { "name": "points", "kind": "point", "colour": "#ff0000", "labels": true, "minZoom": 0, "maxZoom": 5000 }
+  ]
+})";
+
+QJsonObject info(const QString &map)
+{
+    const Run r = orvanetool({"info", "--features", map});
+    if (r.code != 0)
+        qWarning() << "info failed:" << r.err;
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+// The features of all layers by name, with their layer name added.
+QHash<QString, QJsonObject> featuresByName(const QJsonObject &map)
+{
+    QHash<QString, QJsonObject> byName;
+    for (const QJsonValue layer : map.value("layers").toArray())
+        for (const QJsonValue f : layer.toObject().value("features").toArray()) {
+            QJsonObject o = f.toObject();
+            o.insert("layer", layer.toObject().value("name"));
+            byName.insert(o.value("name").toString(), o);
+        }
+    return byName;
+}
+
+QList<qint64> ints(const QJsonValue &v)
+{
+    QList<qint64> out;
+    for (const QJsonValue x : v.toArray())
+        out << qint64(x.toDouble());
+    return out;
+}
+
+} // namespace
+
+class TestConvert : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(qEnvironmentVariable("ORVANETOOL")).isExecutable(), "ORVANETOOL must name the tool");
+        QVERIFY(m_dir.isValid());
+        writeFile(m_dir.filePath("plain.json"), plainStyle);
+    }
+
+    // Geometry, names and rounding of small hand-made sources.
+    void fixtures_data()
+    {
+        QTest::addColumn<QByteArray>("geometry");
+        QTest::addColumn<QString>("layer");
+        QTest::addColumn<QList<qint64>>("partLengths");
+        QTest::addColumn<QList<qint64>>("coords");
+
+        QTest::newRow("point") << QByteArray(R"({"type":"Point","coordinates":[116.3084000,39.9905000]})")
+                               << "points" << QList<qint64>{2} << QList<qint64>{1163084000, 399905000};
+        // 116.3084299999 * 1e7 truncates to ...299: rounding must give ...300.
+        QTest::newRow("rounding edge") << QByteArray(R"({"type":"Point","coordinates":[116.30842999999,-0.00000006]})")
+                                       << "points" << QList<qint64>{2} << QList<qint64>{1163084300, -1};
+        QTest::newRow("seven decimals")
+            << QByteArray(R"({"type":"LineString","coordinates":[[116.3261479,39.9996281],[116.3267005,40.0020373]]})")
+            << "lines" << QList<qint64>{4} << QList<qint64>{1163261479, 399996281, 1163267005, 400020373};
+        // Points that round onto the one before are left out.
+        QTest::newRow("line with repeated point")
+            << QByteArray(R"({"type":"LineString","coordinates":[[116.1,40.1],[116.10000001,40.10000001],[116.2,40.2]]})")
+            << "lines" << QList<qint64>{4} << QList<qint64>{1161000000, 401000000, 1162000000, 402000000};
+        // A hole follows its outer ring as a part of its own.
+        QTest::newRow("polygon with hole")
+            << QByteArray(R"({"type":"Polygon","coordinates":[[[116,40],[116.3,40],[116.3,40.3],[116,40.3],[116,40]],)"
+                          R"([[116.1,40.1],[116.1,40.2],[116.2,40.2],[116.1,40.1]]]})")
+            << "regions" << QList<qint64>{10, 8}
+            << QList<qint64>{1160000000, 400000000, 1163000000, 400000000, 1163000000, 403000000, 1160000000, 403000000,
+                             1160000000, 400000000, 1161000000, 401000000, 1161000000, 402000000, 1162000000, 402000000,
+                             1161000000, 401000000};
+        QTest::newRow("multipolygon")
+            << QByteArray(R"({"type":"MultiPolygon","coordinates":[[[[116,40],[116.1,40],[116.1,40.1],[116,40]]],)"
+                          R"([[[117,41],[117.1,41],[117.1,41.1],[117,41]]]]})")
+            << "regions" << QList<qint64>{8, 8}
+            << QList<qint64>{1160000000, 400000000, 1161000000, 400000000, 1161000000, 401000000, 1160000000, 400000000,
+                             1170000000, 410000000, 1171000000, 410000000, 1171000000, 411000000, 1170000000, 410000000};
+    }
+
+    void fixtures()
+    {
+        QFETCH(QByteArray, geometry);
+        QFETCH(QString, layer);
+        QFETCH(QList<qint64>, partLengths);
+        QFETCH(QList<qint64>, coords);
+
+        const QString source = m_dir.filePath("one.geojson");
+        const QString map = m_dir.filePath("one.mapdata");
+        writeFile(source, collection({feature("中关村北二街", geometry)}));
+        const Run r = orvanetool({"convert", source, "--style", m_dir.filePath("plain.json"), "--out", map});
+        QVERIFY2(r.code == 0, r.err.constData());
+
+        const auto features = featuresByName(info(map));
+        QVERIFY(features.contains(QString::fromUtf8("中关村北二街")));
+        const QJsonObject f = features.value(QString::fromUtf8("中关村北二街"));
+        QCOMPARE(f.value("layer").toString(), layer);
+        QCOMPARE(ints(f.value("partLengths")), partLengths);
+        QCOMPARE(ints(f.value("coords")), coords);
+        // The box is the coordinates' own.
+        qint64 minX = coords[0], maxX = coords[0], minY = coords[1], maxY = coords[1];
+        for (int i = 0; i + 1 < coords.size(); i += 2) {
+            minX = qMin(minX, coords[i]), maxX = qMax(maxX, coords[i]);
+            minY = qMin(minY, coords[i + 1]), maxY = qMax(maxY, coords[i + 1]);
+        }
+        QCOMPARE(qint64(f.value("minX").toDouble()), minX);
+        QCOMPARE(qint64(f.value("maxY").toDouble()), maxY);
+    }
+
+    // Names become GBK; a character GBK lacks is replaced and reported.
+    void names_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("replaced");
+
+        QTest::newRow("chinese") << QString::fromUtf8("清华西路") << QString::fromUtf8("清华西路") << 0;
+        QTest::newRow("accent in GBK") << QString::fromUtf8("Yaoundé") << QString::fromUtf8("Yaoundé") << 0;
+        QTest::newRow("accent not in GBK") << QString::fromUtf8("São Tomé") << QString::fromUtf8("Sao Tomé") << 1;
+        QTest::newRow("capital not in GBK") << QString::fromUtf8("Ürümqi") << QString::fromUtf8("Urümqi") << 1;
+        QTest::newRow("letter without accent") << QString::fromUtf8("København") << QString::fromUtf8("Kobenhavn") << 1;
+        QTest::newRow("no GBK form at all") << QString::fromUtf8("Café ☕ 🍜") << QString::fromUtf8("Café 〓 〓") << 2;
+    }
+
+    void names()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, stored);
+        QFETCH(int, replaced);
+
+        const QString path = m_dir.filePath("name.geojson");
+        const QString map = m_dir.filePath("name.mapdata");
+        writeFile(path, collection({feature(source.toUtf8(), R"({"type":"Point","coordinates":[116.3,40.0]})")}));
+        const Run r = orvanetool({"convert", path, "--style", m_dir.filePath("plain.json"), "--out", map});
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QStringList names = featuresByName(info(map)).keys();
+        QVERIFY2(names.contains(stored), qPrintable(names.join(u'|')));
+        if (replaced == 0) {
+            QVERIFY(!r.err.contains("replaced"));
+        } else {
+            QVERIFY2(r.err.contains(QByteArray::number(replaced) + " characters have no GBK form"), r.err.constData());
+            QVERIFY(r.err.contains(source.toUtf8()));
+        }
+    }
+
+    // The header makes zoom values read as metres at the map's latitude and
+    // stretches y by 1/cos(latitude); the loader keeps hidden layers raw.
+    void header()
+    {
+        const QString path = m_dir.filePath("box.geojson");
+        const QString map = m_dir.filePath("box.mapdata");
+        // 0.1 degree of longitude at 60 degrees north: 5566 m.
+        writeFile(path, collection({feature("a", R"({"type":"Point","coordinates":[10.0,59.95]})"),
+                                    feature("b", R"({"type":"Point","coordinates":[10.1,60.05]})")}));
+        const Run r = orvanetool({"convert", path, "--style", m_dir.filePath("plain.json"), "--out", map});
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QJsonObject h = info(map);
+        const double scaleX = h.value("scaleX").toDouble();
+        const double scaleY = h.value("scaleY").toDouble();
+        QVERIFY(scaleX >= 1);
+        QVERIFY2(qAbs(scaleY / scaleX - 2.0) < 0.01, qPrintable(QString::number(scaleY / scaleX)));
+        QVERIFY2(qAbs(h.value("fullZoom").toDouble() - 5566) < 20, qPrintable(QString::number(h.value("fullZoom").toDouble())));
+        // Five tap zoom-outs beyond the whole map keep scaleX x width within 32 bits.
+        QVERIFY(scaleX * 32 * 1000000.0 < 2147483647.0);
+        // The point layer (maxZoom 5000, below the map's 5566) stays raw; the others are decoded at load.
+        const QJsonArray layers = h.value("layers").toArray();
+        QCOMPARE(layers.at(2).toObject().value("decodedAtLoad").toBool(), false);
+        QCOMPARE(layers.at(0).toObject().value("decodedAtLoad").toBool(), true);
+    }
+
+    // Bad input is refused with exit status 2 and a message that says why.
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("style");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QByteArray>("message");
+
+        const QByteArray point = collection({feature("p", R"({"type":"Point","coordinates":[116.3,40.0]})")});
+        QTest::newRow("too wide")
+            << collection({feature("w", R"({"type":"Point","coordinates":[-179.5,0]})"),
+                           feature("e", R"({"type":"Point","coordinates":[179.5,1]})")})
+            << plainStyle << QStringList() << QByteArray("359.0 degrees wide, more than the 214.7 degrees a map file can hold; "
+                                                         "choose a part with --clip");
+        QTest::newRow("not a source") << QByteArray("this is not geodata") << plainStyle << QStringList()
+                                      << QByteArray("not a vector source GDAL can read");
+        QTest::newRow("nothing matched") << point << QByteArray(R"({"layers":[{"name":"l","kind":"line"}]})")
+                                         << QStringList() << QByteArray("nothing to write");
+        QTest::newRow("everything clipped") << point << plainStyle << QStringList{"--clip", "0,0,1,1"}
+                                            << QByteArray("nothing to write");
+        QTest::newRow("bad clip") << point << plainStyle << QStringList{"--clip", "10,0,5,1"}
+                                  << QByteArray("--clip wants MINLON,MINLAT,MAXLON,MAXLAT");
+        QTest::newRow("style syntax") << point << QByteArray("{\n  \"layers\": [\n    { \"name\": \"x\" \"kind\": \"point\" }\n  ]\n}")
+                                      << QStringList() << QByteArray("style.json:3: ");
+        QTest::newRow("style kind")
+            << point << QByteArray("{\n  \"layers\": [\n    { \"name\": \"x\",\n      \"kind\": \"area\" }\n  ]\n}")
+            << QStringList() << QByteArray("style.json:4: unknown kind 'area' (point, line or region)");
+        QTest::newRow("style colour")
+            << point
+            << QByteArray("{\n  \"layers\": [\n    { \"name\": \"a\", \"kind\": \"point\" },\n    { \"name\": \"b\", \"kind\": \"line\",\n"
+                          "      \"colour\": \"red\" }\n  ]\n}")
+            << QStringList() << QByteArray("style.json:5: bad colour 'red' (write #rrggbb)");
+        QTest::newRow("style zoom")
+            << point << QByteArray("{\"layers\": [\n{ \"name\": \"a\", \"kind\": \"point\",\n \"minZoom\": 5000, \"maxZoom\": 300 }\n]}")
+            << QStringList() << QByteArray("style.json:3: 'maxZoom' must be above 'minZoom'");
+        QTest::newRow("style unknown key")
+            << point << QByteArray("{\"layers\": [\n{ \"name\": \"a\", \"kind\": \"point\",\n\n \"color\": \"#ffffff\" }\n]}")
+            << QStringList() << QByteArray("style.json:4: unknown layer key 'color'");
+        QTest::newRow("style without layers") << point << QByteArray("{ \"layer\": [] }") << QStringList()
+                                              << QByteArray("style.json:1: unknown key 'layer'");
+    }
+
+    void refused()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, style);
+        QFETCH(QStringList, extra);
+        QFETCH(QByteArray, message);
+
+        const QString sourcePath = m_dir.filePath("refused.geojson");
+        const QString stylePath = m_dir.filePath("style.json");
+        const QString map = m_dir.filePath("refused.mapdata");
+        QFile::remove(map);
+        writeFile(sourcePath, source);
+        writeFile(stylePath, style);
+        const Run r = orvanetool(QStringList{"convert", sourcePath, "--style", stylePath, "--out", map} + extra);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(message), r.err.constData());
+        QVERIFY(!QFile::exists(map));
+    }
+
+    // A real OpenStreetMap extract, with the shipped style: it converts, draws
+    // with labels and is found by a Chinese street name.
+    void beijing()
+    {
+        const QString shared = sharedDataDir();
+        const QString osm = shared + "/geodata/osm/beijing-haidian-pku-tsinghua.osm";
+        if (shared.isEmpty() || !QFileInfo::exists(osm))
+            QSKIP("no ../shared/geodata/osm beside the repository: the real-data conversion is not run");
+
+        const QString map = m_dir.filePath("beijing.mapdata");
+        const Run r = orvanetool({"convert", osm, "--out", map});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QVERIFY(r.out.contains("OpenStreetMap contributors"));
+        QVERIFY(!r.err.contains("replaced")); // every name of this extract has a GBK form
+
+        const auto features = featuresByName(info(map));
+        const QJsonObject street = features.value(QString::fromUtf8("清华西路"));
+        QCOMPARE(street.value("kind").toInt(), 2);
+        QVERIFY(features.contains(QString::fromUtf8("北京大学")));
+
+        const QString png = m_dir.filePath("beijing.png");
+        // Tsinghua's campus, 2 km wide: the extract's own box, not the metro lines that leave it.
+        const Run drawn = orvanetool({"render", map, "--out", png, "--center", "1163202000,400014000", "--zoom", "2000"});
+        QVERIFY2(drawn.code == 0, drawn.err.constData());
+        QImage picture(png);
+        QVERIFY(!picture.isNull());
+        int black = 0, coloured = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y) & 0xFFFFFF;
+                black += p == 0;          // label text; no layer of the style is black
+                coloured += p != 0xFFFFFF;
+            }
+        QVERIFY2(black > 100, qPrintable(QString::number(black)));
+        QVERIFY(coloured > picture.width() * picture.height() / 4);
+
+        const Run found = orvanetool({"search", map, QString::fromUtf8("清华西路")});
+        QVERIFY2(found.code == 0, found.err.constData());
+        QVERIFY(QString::fromUtf8(found.out).contains(QString::fromUtf8("清华西路")));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestConvert)
+#include "test_convert.moc"
