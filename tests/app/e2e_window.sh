@@ -45,19 +45,16 @@ wait_for() {
 }
 
 # --- an X server on a free display -------------------------------------------
+# Xvfb picks a free display itself and writes its number to descriptor 3, so
+# that tests running side by side never share a server.
 display=
-for n in $(seq 91 140); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  if wait_for 10 xdpyinfo -display ":$n" >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
-    display=":$n"
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
-done
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+has_display() { [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+if wait_for 15 has_display && [ -s "$work/display" ]; then
+  display=":$(tr -dc 0-9 <"$work/display")"
+  wait_for 10 xdpyinfo -display "$display" >/dev/null 2>&1 || display=
+fi
 if [ -z "$display" ]; then
   echo "SKIP: no X server could be started (Xvfb said: $(tail -n 2 "$work/xvfb.log" 2>/dev/null))"
   exit 77
