@@ -161,12 +161,18 @@ void OrvaneUI::init_menu()
     }
 }
 
+namespace {
+const char kMapCredits[] = "\n\nMap data \u00a9 OpenStreetMap contributors, ODbL 1.0\nMade with Natural Earth";
+} // namespace
+
 void OrvaneUI::menu_about()
 {
     // "A780/A768/E680" and the GBK words for "electronic map".
     QByteArray about("A780/A768/E680\xb5\xe7\xd7\xd3\xb5\xd8\xcd\xbc");
     about += "\n\nhttps://orvane.example.org";
-    util->showMsg(about, this);
+    // The demo maps' credits; the copyright sign is not in GBK, so the
+    // credit lines are added after decoding.
+    util->showUnicodeMsg(codec->toUnicode(about) + QString::fromUtf8(kMapCredits), this);
 
     const QByteArray count = "Positioning" + QByteArray::number(fixCount) + "Times";
     util->showMsg(count, this);

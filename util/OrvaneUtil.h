@@ -51,6 +51,8 @@ public:
     void showMsg(int value, QWidget *parent) const;
     void showMsg(long value, QWidget *parent) const;
     void showMsg(double value, QWidget *parent) const;
+    // A text that is already Unicode (credits with characters GBK lacks).
+    void showUnicodeMsg(const QString &text, QWidget *parent) const;
 
     QTextCodec *codec = nullptr;
     float sinTable[90] = {};

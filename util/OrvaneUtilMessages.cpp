@@ -56,3 +56,8 @@ void OrvaneUtil::showMsg(double value, QWidget *parent) const
 {
     showMsg(QString::asprintf("%g", value).toLatin1(), parent);
 }
+
+void OrvaneUtil::showUnicodeMsg(const QString &text, QWidget *parent) const
+{
+    showBox(text, toUnicode(codec, kSpacedLabel), parent);
+}

@@ -202,6 +202,7 @@ void TestMainWindow::aboutShowsTwoMessages()
     w.menu_about();
     QCOMPARE(texts.size(), 2);
     QVERIFY(texts.at(0).startsWith(QString::fromUtf8("A780/A768/E680\xe7\x94\xb5\xe5\xad\x90\xe5\x9c\xb0\xe5\x9b\xbe\n\nhttps://")));
+    QVERIFY(texts.at(0).contains(QString::fromUtf8("\xc2\xa9 OpenStreetMap contributors")));
     QCOMPARE(texts.at(1), QStringLiteral("Positioning0Times"));
     QCOMPARE(labels, QStringList({QStringLiteral("O K"), QStringLiteral("O K")}));
 
