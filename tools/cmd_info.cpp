@@ -3,12 +3,12 @@
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "ToolCommand.h"
+#include "ToolMap.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextCodec>
 #include <QTextStream>
 
 #include <cstdio>
@@ -124,15 +124,9 @@ int runInfo(const QStringList &arguments)
     const QString path = parser.positionalArguments().constFirst();
 
     OrvaneUtil util;
-    util.setQTextCodec(QTextCodec::codecForName("GBK"));
     OrvaneData data;
-    data.setOrvaneUtil(&util, nullptr, path);
-    const int result = data.loaddata();
-    if (result != OrvaneData::LoadOk) {
-        const char *why = result == OrvaneData::LoadCannotOpen ? "cannot be opened" : "is not a well-formed map file";
-        err << "orvanetool info: " << path << ' ' << why << " (" << result << ")\n";
+    if (loadToolMap(err, "info", path, util, data) != OrvaneData::LoadOk)
         return 2;
-    }
     const QByteArray json = QJsonDocument(mapJson(util, data, parser.isSet(features))).toJson(QJsonDocument::Indented);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     return 0;

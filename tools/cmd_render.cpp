@@ -9,11 +9,11 @@
 #include "OrvaneUtil.h"
 #include "PositionMarker.h"
 #include "ToolCommand.h"
+#include "ToolMap.h"
 
 #include <QCommandLineParser>
 #include <QImage>
 #include <QPainter>
-#include <QTextCodec>
 #include <QTextStream>
 #include <optional>
 
@@ -91,15 +91,9 @@ int runRender(const QStringList &arguments)
 
     const QString path = parser.positionalArguments().constFirst();
     OrvaneUtil util;
-    util.setQTextCodec(QTextCodec::codecForName("GBK"));
     OrvaneData data;
-    data.setOrvaneUtil(&util, nullptr, path);
-    const int result = data.loaddata();
-    if (result != OrvaneData::LoadOk) {
-        const char *why = result == OrvaneData::LoadCannotOpen ? "cannot be opened" : "is not a well-formed map file";
-        err << "orvanetool render: " << path << ' ' << why << " (" << result << ")\n";
+    if (loadToolMap(err, "render", path, util, data) != OrvaneData::LoadOk)
         return 2;
-    }
 
     // The same steps as the window: attach, move, then repaint and paint.
     OrvaneCore core(wh->at(0), wh->at(1));

@@ -8,6 +8,7 @@
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "ToolCommand.h"
+#include "ToolMap.h"
 
 #include <QCommandLineParser>
 #include <QTextCodec>
@@ -49,15 +50,9 @@ int runSearch(const QStringList &arguments)
     }
 
     OrvaneUtil util;
-    util.setQTextCodec(gbk);
     OrvaneData data;
-    data.setOrvaneUtil(&util, nullptr, path);
-    const int loaded = data.loaddata();
-    if (loaded != OrvaneData::LoadOk) {
-        const char *why = loaded == OrvaneData::LoadCannotOpen ? "cannot be opened" : "is not a well-formed map file";
-        err << "orvanetool search: " << path << ' ' << why << " (" << loaded << ")\n";
+    if (loadToolMap(err, "search", path, util, data) != OrvaneData::LoadOk)
         return 2;
-    }
 
     const QList<NameSearchResult> results = searchNames(data, util, key);
     if (results.isEmpty()) {

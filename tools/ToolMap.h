@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+class OrvaneData;
+class OrvaneUtil;
+class QTextStream;
+
+// Loads the map file at `path` into `data` the way every map-reading
+// subcommand does: `util` gets the GBK codec first, and a refused file is
+// reported on `err` as
+//   orvanetool <command>: <path> cannot be opened (-1)
+//   orvanetool <command>: <path> is not a well-formed map file (-2)
+// Returns the loader's status (OrvaneData::LoadOk when the map is usable).
+int loadToolMap(QTextStream &err, const char *command, const QString &path, OrvaneUtil &util, OrvaneData &data);
