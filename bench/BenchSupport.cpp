@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "OrvaneData.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -39,4 +41,38 @@ QString benchTempDir()
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/orvane-bench-XXXXXX"));
     return dir.path();
+}
+
+void buildMillionFeatureMap(OrvaneData &data, const QByteArray &title, quint32 seed,
+                            const std::function<void(int layerIndex, MapLayer &layer)> &fillLayer,
+                            const std::function<void(int layerIndex, MapFeature &f, const BenchRandom &next)> &fillFeature)
+{
+    data.title = title;
+    data.unitScale = 117260;
+    data.unitDivisor = 10;
+    data.scaleX = 100;
+    data.scaleY = 130;
+    data.minX = 1160000000;
+    data.minY = 395000000;
+    data.maxX = 1170000000;
+    data.maxY = 405000000;
+    data.layers.resize(benchMapLayers);
+    const BenchRandom next = [&seed](quint32 range) {
+        seed = seed * 1664525u + 1013904223u;
+        return qint32((seed >> 8) % range);
+    };
+    qint32 id = 0;
+    for (int l = 0; l < benchMapLayers; ++l) {
+        MapLayer &layer = data.layers[size_t(l)];
+        layer.name = "layer " + QByteArray::number(l);
+        fillLayer(l, layer);
+        layer.features.resize(benchMapFeatures / benchMapLayers);
+        layer.featureCount = qint32(layer.features.size());
+        for (MapFeature &f : layer.features) {
+            f.decoded = true;
+            f.id = ++id;
+            fillFeature(l, f, next);
+        }
+    }
+    data.layerCount = benchMapLayers;
 }

@@ -14,42 +14,20 @@
 #include <QTextStream>
 
 namespace {
-constexpr int featureTotal = 1000000;
-constexpr int layerTotal = 8;
-
 // Mixed kinds: points, lines of 4 points, regions of two parts (5 + 3 points),
 // spread over a 1 degree square, names of 6 to 12 bytes.
 void buildBenchMap(OrvaneData &data)
 {
-    data.title = "bench";
-    data.unitScale = 117260;
-    data.unitDivisor = 10;
-    data.scaleX = 100;
-    data.scaleY = 130;
-    data.minX = 1160000000;
-    data.minY = 395000000;
-    data.maxX = 1170000000;
-    data.maxY = 405000000;
-    data.layers.resize(layerTotal);
-    quint32 seed = 12345;
-    auto next = [&seed](quint32 range) {
-        seed = seed * 1664525u + 1013904223u;
-        return qint32((seed >> 8) % range);
-    };
-    qint32 id = 0;
-    for (int l = 0; l < layerTotal; ++l) {
-        MapLayer &layer = data.layers[size_t(l)];
-        layer.name = "layer " + QByteArray::number(l);
-        layer.visible = l % 2 == 0 ? 1 : 0; // even layers are decoded at load
-        layer.showLabels = 1;
-        const int kind = 1 + l % 3;
-        layer.features.resize(featureTotal / layerTotal);
-        layer.featureCount = qint32(layer.features.size());
-        for (MapFeature &f : layer.features) {
-            f.decoded = true;
-            f.id = ++id;
+    buildMillionFeatureMap(
+        data, "bench", 12345,
+        [](int l, MapLayer &layer) {
+            layer.visible = l % 2 == 0 ? 1 : 0; // even layers are decoded at load
+            layer.showLabels = 1;
+        },
+        [&](int l, MapFeature &f, const BenchRandom &next) {
+            const int kind = 1 + l % 3;
             f.kind = kind;
-            f.name = "f" + QByteArray::number(id);
+            f.name = "f" + QByteArray::number(f.id);
             f.color = next(0xffffff);
             const qint32 x = data.minX + next(10000000);
             const qint32 y = data.minY + next(10000000);
@@ -66,9 +44,7 @@ void buildBenchMap(OrvaneData &data)
             f.minY = box.y1;
             f.maxX = box.x2;
             f.maxY = box.y2;
-        }
-    }
-    data.layerCount = layerTotal;
+        });
 }
 } // namespace
 
@@ -96,7 +72,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const double fileMiB = QFileInfo(path).size() / 1048576.0;
-    out << "map of " << featureTotal << " features, " << fileMiB << " MiB\n";
+    out << "map of " << benchMapFeatures << " features, " << fileMiB << " MiB\n";
 
     const double readSeconds = benchSeconds([&] {
         QFile file(path);

@@ -15,9 +15,6 @@
 #include <cstring>
 
 namespace {
-constexpr int featureTotal = 1000000;
-constexpr int layerTotal = 8;
-
 // GBK names of 2 to 6 characters, lead bytes 0xB0..0xD7 (the common
 // characters), trail bytes 0xA1..0xFE. The key's lead byte 0xF7 never occurs
 // in a name, so nothing matches and every name is looked at.
@@ -25,31 +22,12 @@ const QByteArray missingKey = "\xf7\xa1\xf7\xa2";
 
 void buildBenchMap(OrvaneData &data)
 {
-    data.title = "search bench";
-    data.unitScale = 117260;
-    data.unitDivisor = 10;
-    data.scaleX = 100;
-    data.scaleY = 130;
-    data.minX = 1160000000;
-    data.minY = 395000000;
-    data.maxX = 1170000000;
-    data.maxY = 405000000;
-    data.layers.resize(layerTotal);
-    quint32 seed = 4711;
-    auto next = [&seed](quint32 range) {
-        seed = seed * 1664525u + 1013904223u;
-        return qint32((seed >> 8) % range);
-    };
-    qint32 id = 0;
-    for (int l = 0; l < layerTotal; ++l) {
-        MapLayer &layer = data.layers[size_t(l)];
-        layer.name = "layer " + QByteArray::number(l);
-        layer.visible = 0; // neither shown at every zoom nor zoom-limited: raw at load
-        layer.features.resize(featureTotal / layerTotal);
-        layer.featureCount = qint32(layer.features.size());
-        for (MapFeature &f : layer.features) {
-            f.decoded = true;
-            f.id = ++id;
+    buildMillionFeatureMap(
+        data, "search bench", 4711,
+        [](int, MapLayer &layer) {
+            layer.visible = 0; // neither shown at every zoom nor zoom-limited: raw at load
+        },
+        [&](int, MapFeature &f, const BenchRandom &next) {
             f.kind = 1;
             const int characters = 2 + next(5);
             for (int c = 0; c < characters; ++c) {
@@ -65,9 +43,7 @@ void buildBenchMap(OrvaneData &data)
             f.partCount = 1;
             f.minX = f.maxX = x;
             f.minY = f.maxY = y;
-        }
-    }
-    data.layerCount = layerTotal;
+        });
 }
 
 void load(OrvaneData &data, OrvaneUtil &util, const QString &path)
@@ -134,7 +110,7 @@ int main(int argc, char **argv)
     if (sink)
         qFatal("the bench key occurs in the names laid end to end");
 
-    QTextStream(stdout) << featureTotal << " features, " << allNames.size() << " name bytes; first search "
+    QTextStream(stdout) << benchMapFeatures << " features, " << allNames.size() << " name bytes; first search "
                         << firstSeconds << " s, second " << secondSeconds << " s, memmem " << memmemSeconds << " s\n";
     benchReport(QStringLiteral("search_first_vs_memmem"), firstSeconds, memmemSeconds, QStringLiteral("s"));
     benchReport(QStringLiteral("search_second_vs_memmem"), secondSeconds, memmemSeconds, QStringLiteral("s"));
