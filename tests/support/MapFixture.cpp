@@ -45,7 +45,7 @@ MapFixture &MapFixture::header(const Header &h)
 {
     field8(h.leadingValue).length2(int(h.title.size())).raw(h.title);
     field8(h.unitScale).byte1(h.headerByte).field8(h.layerCount);
-    field8(101).field8(102).field8(103).field8(104); // reserved1..4
+    field8(h.reserved[0]).field8(h.reserved[1]).field8(h.reserved[2]).field8(h.reserved[3]);
     field8(h.minX).field8(h.minY).field8(h.maxX).field8(h.maxY);
     return field8(h.scaleX).field8(h.scaleY).field8(h.unitDivisor);
 }
@@ -53,10 +53,10 @@ MapFixture &MapFixture::header(const Header &h)
 MapFixture &MapFixture::layer(const Layer &l)
 {
     length2(int(l.name.size())).raw(l.name);
-    field8(11).field8(12).field8(13).field8(14); // reserved1..4
+    field8(l.reserved[0]).field8(l.reserved[1]).field8(l.reserved[2]).field8(l.reserved[3]);
     byte1(l.showLabels).byte1(l.visible).byte1(l.zoomLimited).byte1(l.labelZoomLimited);
     field8(l.maxZoom).field8(l.minZoom).field8(l.labelMaxZoom).field8(l.labelMinZoom);
-    byte1(0x21).field8(l.featureCount).field8(15).byte1(0x22); // reservedByte1, count, reserved5, reservedByte2
+    byte1(l.reservedByte1).field8(l.featureCount).field8(l.reserved5).byte1(l.reservedByte2);
     return *this;
 }
 

@@ -20,6 +20,7 @@ public:
         qint64 minX = 1000, minY = 2000, maxX = 11000, maxY = 12000;
         qint64 scaleX = 2, scaleY = 3;
         qint64 unitDivisor = 10;
+        qint64 reserved[4] = {101, 102, 103, 104}; // distinct, so a misread field shows
     };
     struct Layer
     {
@@ -27,6 +28,10 @@ public:
         int showLabels = 1, visible = 1, zoomLimited = 0, labelZoomLimited = 0;
         qint64 maxZoom = 0, minZoom = 0, labelMaxZoom = 0, labelMinZoom = 0;
         qint64 featureCount = 1;
+        qint64 reserved[4] = {11, 12, 13, 14}; // distinct, so a misread field shows
+        int reservedByte1 = 0x21;
+        qint64 reserved5 = 15;
+        int reservedByte2 = 0x22;
     };
     struct Feature
     {
