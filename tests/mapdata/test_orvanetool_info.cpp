@@ -1,10 +1,10 @@
 // orvanetool info and sample, run as the real binary.
 #include "MapFixture.h"
+#include "ToolRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,27 +12,6 @@ using Header = MapFixture::Header;
 using Layer = MapFixture::Layer;
 using Feature = MapFixture::Feature;
 
-namespace {
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run orvanetool(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("ORVANETOOL"), arguments);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-} // namespace
 
 class TestOrvanetoolInfo : public QObject
 {
@@ -89,7 +68,7 @@ void TestOrvanetoolInfo::initTestCase()
 
 void TestOrvanetoolInfo::headerAndLayers()
 {
-    const Run r = orvanetool({QStringLiteral("info"), m_fixture});
+    const ToolRun r = runOrvanetool({QStringLiteral("info"), m_fixture});
     QCOMPARE(r.exitCode, 0);
     QJsonParseError error;
     const QJsonObject o = QJsonDocument::fromJson(r.out, &error).object();
@@ -113,7 +92,7 @@ void TestOrvanetoolInfo::headerAndLayers()
 
 void TestOrvanetoolInfo::featuresDecodedInFull()
 {
-    const Run r = orvanetool({QStringLiteral("info"), QStringLiteral("--features"), m_fixture});
+    const ToolRun r = runOrvanetool({QStringLiteral("info"), QStringLiteral("--features"), m_fixture});
     QCOMPARE(r.exitCode, 0);
     const QJsonArray layers = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("layers")).toArray();
     const QJsonObject road = layers.at(0).toObject().value(QStringLiteral("features")).toArray().at(0).toObject();
@@ -145,7 +124,7 @@ void TestOrvanetoolInfo::refusedFiles()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     const QString path = bytes.isEmpty() ? m_dir.filePath(name) : place(name, bytes);
-    const Run r = orvanetool({QStringLiteral("info"), path});
+    const ToolRun r = runOrvanetool({QStringLiteral("info"), path});
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(name.toUtf8()), r.err.constData());
@@ -154,8 +133,8 @@ void TestOrvanetoolInfo::refusedFiles()
 void TestOrvanetoolInfo::sampleMapReadsBack()
 {
     const QString path = m_dir.filePath(QStringLiteral("sample.mapdata"));
-    QCOMPARE(orvanetool({QStringLiteral("sample"), QStringLiteral("--out"), path}).exitCode, 0);
-    const Run r = orvanetool({QStringLiteral("info"), QStringLiteral("--features"), path});
+    QCOMPARE(runOrvanetool({QStringLiteral("sample"), QStringLiteral("--out"), path}).exitCode, 0);
+    const ToolRun r = runOrvanetool({QStringLiteral("info"), QStringLiteral("--features"), path});
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     const QJsonArray layers = o.value(QStringLiteral("layers")).toArray();

@@ -9,10 +9,10 @@
 #include "OrvaneCore.h"
 #include "OrvaneUtil.h"
 #include "RenderFixtures.h"
+#include "ToolRun.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
@@ -115,11 +115,8 @@ private slots:
         QString error;
         QVERIFY2(MapWriter::write(*smallMap(), mapPath, &error), qPrintable(error));
 
-        QProcess render;
-        render.start(tool, {QStringLiteral("render"), mapPath, QStringLiteral("--out"), picturePath});
-        QVERIFY(render.waitForFinished(60000));
-        QVERIFY2(render.exitStatus() == QProcess::NormalExit && render.exitCode() == 0,
-                 render.readAllStandardError().constData());
+        const ToolRun render = runOrvanetool({QStringLiteral("render"), mapPath, QStringLiteral("--out"), picturePath});
+        QVERIFY2(render.exitCode == 0, render.err.constData());
         const QImage picture = QImage(picturePath).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(picture.size(), QSize(240, 294));
 

@@ -5,10 +5,10 @@
 #include "MapWriter.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,19 +91,9 @@ void buildFixture(OrvaneData &d)
 
 QString tool() { return qEnvironmentVariable("ORVANETOOL"); }
 
-struct Run
+ToolRun runTool(const QStringList &arguments)
 {
-    int exitCode = -1;
-    QByteArray err;
-};
-
-Run runTool(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(tool(), QStringList{QStringLiteral("render")} + arguments);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+    return runOrvanetool(QStringList{QStringLiteral("render")} + arguments);
 }
 } // namespace
 
@@ -149,7 +139,7 @@ void TestRenderGolden::matchesGolden()
     QFETCH(QString, golden);
     QFETCH(QStringList, options);
     const QString out = dir.filePath(golden);
-    const Run run = runTool(QStringList{mapPath, "--out", out} + options);
+    const ToolRun run = runTool(QStringList{mapPath, "--out", out} + options);
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const QImage actual = QImage(out).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!actual.isNull());
@@ -194,7 +184,7 @@ void TestRenderGolden::refusals()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, says);
     arguments.replaceInStrings(QStringLiteral("MAP"), mapPath);
-    const Run run = runTool(arguments);
+    const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(says), run.err.constData());
 }

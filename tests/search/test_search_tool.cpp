@@ -1,37 +1,16 @@
 // orvanetool search over the small GBK map: its output lines, its silence and
 // exit status when nothing matches, and its refusals.
 #include "SearchFixture.h"
+#include "ToolRun.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace fixture;
 
 namespace {
-struct ToolRun
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 ToolRun runTool(const QStringList &arguments)
 {
-    // Qt warns on standard error without a runtime folder; give it one so
-    // that standard error holds only what the tool says.
-    static QTemporaryDir runtimeDir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(qEnvironmentVariable("ORVANETOOL"), QStringList{QStringLiteral("search")} + arguments);
-    ToolRun run;
-    if (!tool.waitForFinished(60000))
-        return run;
-    run.status = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = tool.readAllStandardOutput();
-    run.err = tool.readAllStandardError();
-    return run;
+    return runOrvanetool(QStringList{QStringLiteral("search")} + arguments);
 }
 } // namespace
 
@@ -61,7 +40,7 @@ private slots:
         QFETCH(QByteArray, expectedOut);
         LoadedMap map;
         const ToolRun run = runTool({map.path, key});
-        QCOMPARE(run.status, 0);
+        QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, expectedOut);
     }
 
@@ -69,7 +48,7 @@ private slots:
     {
         LoadedMap map;
         const ToolRun run = runTool({map.path, QString()});
-        QCOMPARE(run.status, 0);
+        QCOMPARE(run.exitCode, 0);
         const QList<QByteArray> lines = run.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 50);
         QCOMPARE(lines.last(), QByteArray("143:poi\tP43"));
@@ -79,7 +58,7 @@ private slots:
     {
         LoadedMap map;
         const ToolRun run = runTool({map.path, QStringLiteral("park")});
-        QCOMPARE(run.status, 1);
+        QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
         QCOMPARE(run.err.trimmed(), QByteArray("No Result"));
     }
@@ -102,7 +81,7 @@ private slots:
         garbage.write("\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff", 10);
         garbage.close();
         const ToolRun run = runTool({map.dir.filePath(mapFile), key});
-        QCOMPARE(run.status, 2);
+        QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QCOMPARE(run.err.count('\n'), 1);
     }

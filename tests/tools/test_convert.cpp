@@ -1,5 +1,6 @@
 // orvanetool convert, run as a user runs it, checked through orvanetool info.
 #include "TestSupport.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,26 +8,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run
+// Conversions of whole source files get longer than the usual minute.
+ToolRun orvanetool(const QStringList &arguments)
 {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run orvanetool(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("ORVANETOOL"), arguments);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+    return runOrvanetool(arguments, 120000);
 }
 
 void writeFile(const QString &path, const QByteArray &text)
@@ -60,8 +50,8 @@ const QByteArray plainStyle = R"({
 
 QJsonObject info(const QString &map)
 {
-    const Run r = orvanetool({"info", "--features", map});
-    if (r.code != 0)
+    const ToolRun r = orvanetool({"info", "--features", map});
+    if (r.exitCode != 0)
         qWarning() << "info failed:" << r.err;
     return QJsonDocument::fromJson(r.out).object();
 }
@@ -147,8 +137,8 @@ private slots:
         const QString source = m_dir.filePath("one.geojson");
         const QString map = m_dir.filePath("one.mapdata");
         writeFile(source, collection({feature("中关村北二街", geometry)}));
-        const Run r = orvanetool({"convert", source, "--style", m_dir.filePath("plain.json"), "--out", map});
-        QVERIFY2(r.code == 0, r.err.constData());
+        const ToolRun r = orvanetool({"convert", source, "--style", m_dir.filePath("plain.json"), "--out", map});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
 
         const auto features = featuresByName(info(map));
         QVERIFY(features.contains(QString::fromUtf8("中关村北二街")));
@@ -190,8 +180,8 @@ private slots:
         const QString path = m_dir.filePath("name.geojson");
         const QString map = m_dir.filePath("name.mapdata");
         writeFile(path, collection({feature(source.toUtf8(), R"({"type":"Point","coordinates":[116.3,40.0]})")}));
-        const Run r = orvanetool({"convert", path, "--style", m_dir.filePath("plain.json"), "--out", map});
-        QVERIFY2(r.code == 0, r.err.constData());
+        const ToolRun r = orvanetool({"convert", path, "--style", m_dir.filePath("plain.json"), "--out", map});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
         const QStringList names = featuresByName(info(map)).keys();
         QVERIFY2(names.contains(stored), qPrintable(names.join(u'|')));
         if (replaced == 0) {
@@ -211,8 +201,8 @@ private slots:
         // 0.1 degree of longitude at 60 degrees north: 5566 m.
         writeFile(path, collection({feature("a", R"({"type":"Point","coordinates":[10.0,59.95]})"),
                                     feature("b", R"({"type":"Point","coordinates":[10.1,60.05]})")}));
-        const Run r = orvanetool({"convert", path, "--style", m_dir.filePath("plain.json"), "--out", map});
-        QVERIFY2(r.code == 0, r.err.constData());
+        const ToolRun r = orvanetool({"convert", path, "--style", m_dir.filePath("plain.json"), "--out", map});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
         const QJsonObject h = info(map);
         const double scaleX = h.value("scaleX").toDouble();
         const double scaleY = h.value("scaleY").toDouble();
@@ -282,8 +272,8 @@ private slots:
         QFile::remove(map);
         writeFile(sourcePath, source);
         writeFile(stylePath, style);
-        const Run r = orvanetool(QStringList{"convert", sourcePath, "--style", stylePath, "--out", map} + extra);
-        QCOMPARE(r.code, 2);
+        const ToolRun r = orvanetool(QStringList{"convert", sourcePath, "--style", stylePath, "--out", map} + extra);
+        QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(message), r.err.constData());
         QVERIFY(!QFile::exists(map));
     }
@@ -298,8 +288,8 @@ private slots:
             QSKIP("no ../shared/geodata/osm beside the repository: the real-data conversion is not run");
 
         const QString map = m_dir.filePath("beijing.mapdata");
-        const Run r = orvanetool({"convert", osm, "--out", map});
-        QVERIFY2(r.code == 0, r.err.constData());
+        const ToolRun r = orvanetool({"convert", osm, "--out", map});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
         QVERIFY(r.out.contains("OpenStreetMap contributors"));
         QVERIFY(!r.err.contains("replaced")); // every name of this extract has a GBK form
 
@@ -310,8 +300,8 @@ private slots:
 
         const QString png = m_dir.filePath("beijing.png");
         // Tsinghua's campus, 2 km wide: the extract's own box, not the metro lines that leave it.
-        const Run drawn = orvanetool({"render", map, "--out", png, "--center", "1163202000,400014000", "--zoom", "2000"});
-        QVERIFY2(drawn.code == 0, drawn.err.constData());
+        const ToolRun drawn = orvanetool({"render", map, "--out", png, "--center", "1163202000,400014000", "--zoom", "2000"});
+        QVERIFY2(drawn.exitCode == 0, drawn.err.constData());
         QImage picture(png);
         QVERIFY(!picture.isNull());
         int black = 0, coloured = 0;
@@ -324,8 +314,8 @@ private slots:
         QVERIFY2(black > 100, qPrintable(QString::number(black)));
         QVERIFY(coloured > picture.width() * picture.height() / 4);
 
-        const Run found = orvanetool({"search", map, QString::fromUtf8("清华西路")});
-        QVERIFY2(found.code == 0, found.err.constData());
+        const ToolRun found = orvanetool({"search", map, QString::fromUtf8("清华西路")});
+        QVERIFY2(found.exitCode == 0, found.err.constData());
         QVERIFY(QString::fromUtf8(found.out).contains(QString::fromUtf8("清华西路")));
     }
 

@@ -1,0 +1,17 @@
+#pragma once
+#include <QByteArray>
+#include <QStringList>
+
+// One run of the orvanetool binary named by $ORVANETOOL (set by ctest).
+struct ToolRun
+{
+    int exitCode = -1; // -1: did not finish in time, or crashed
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs orvanetool with `arguments` (the subcommand first) and waits up to
+// `timeoutMs` for it. The run gets a private runtime folder so that Qt's
+// warning about a missing one stays out of standard error, which then holds
+// only what the tool says.
+ToolRun runOrvanetool(const QStringList &arguments, int timeoutMs = 60000);
