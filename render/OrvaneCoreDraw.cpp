@@ -29,6 +29,22 @@ bool partFits(const MapFeature &feature, int k, qint64 start)
     const qint32 length = feature.partLengths.at(k);
     return length >= 0 && start + length <= feature.coords.size();
 }
+
+// Hands each part of a line or region to `drawPart` as a screen polygon, in
+// order, stopping at the first part that does not fit its coordinates.
+template <typename DrawPart>
+void forEachPartPolygon(const OrvaneCore &core, const MapFeature &feature, DrawPart drawPart)
+{
+    const int parts = std::min<qsizetype>(feature.partCount, feature.partLengths.size());
+    qint64 start = 0;
+    for (int k = 0; k < parts; ++k) {
+        if (!partFits(feature, k, start))
+            return;
+        start += feature.partLengths.at(k);
+        QList<qint32> values = OrvaneUtil::getPoints(feature.coords, feature.partLengths, k);
+        drawPart(core.genQPointArray(values, feature.partLengths.at(k)));
+    }
+}
 } // namespace
 
 void OrvaneCore::paint(QPainter *painter)
@@ -118,15 +134,7 @@ void OrvaneCore::drawLine(MapFeature &feature, MapLayer &layer)
     if (!prepareFeature(*this, feature))
         return;
     mapPainter->setPen(featureColour(feature, layer));
-    const int parts = std::min<qsizetype>(feature.partCount, feature.partLengths.size());
-    qint64 start = 0;
-    for (int k = 0; k < parts; ++k) {
-        if (!partFits(feature, k, start))
-            return;
-        start += feature.partLengths.at(k);
-        QList<qint32> values = OrvaneUtil::getPoints(feature.coords, feature.partLengths, k);
-        mapPainter->drawPolyline(genQPointArray(values, feature.partLengths.at(k)));
-    }
+    forEachPartPolygon(*this, feature, [this](const QPolygon &points) { mapPainter->drawPolyline(points); });
 }
 
 void OrvaneCore::drawRegion(MapFeature &feature, MapLayer &layer)
@@ -136,20 +144,14 @@ void OrvaneCore::drawRegion(MapFeature &feature, MapLayer &layer)
     const QColor colour = featureColour(feature, layer);
     mapPainter->setPen(colour);
     mapPainter->setBrush(colour);
-    const int parts = std::min<qsizetype>(feature.partCount, feature.partLengths.size());
-    qint64 start = 0;
-    for (int k = 0; k < parts; ++k) {
-        if (!partFits(feature, k, start))
-            return;
-        start += feature.partLengths.at(k);
-        QList<qint32> values = OrvaneUtil::getPoints(feature.coords, feature.partLengths, k);
-        const QPolygon points = genQPointArray(values, feature.partLengths.at(k));
-        // Each part is its own polygon: an inner part paints over the outer.
-        if (feature.color == outlineOnlyColour)
+    const bool outlineOnly = feature.color == outlineOnlyColour;
+    // Each part is its own polygon: an inner part paints over the outer.
+    forEachPartPolygon(*this, feature, [this, outlineOnly](const QPolygon &points) {
+        if (outlineOnly)
             mapPainter->drawPolyline(points);
         else
             mapPainter->drawPolygon(points, Qt::WindingFill);
-    }
+    });
 }
 
 bool OrvaneCore::inwin(const MapFeature &feature) const
