@@ -78,6 +78,20 @@ void fill(MapLayer &layer, int count, const MapRect &area, qint32 size, std::mt1
     finish(layer);
 }
 
+// A map of 24000 x 29400 units whose fitted view shows all of it: `count`
+// features of mixed kinds, 300 units across, in one shown layer, placed by a
+// generator seeded with `seed`.
+std::unique_ptr<OrvaneData> wholeMapInView(std::mt19937::result_type seed, int count)
+{
+    std::mt19937 random(seed);
+    auto data = makeStore(24000, 29400);
+    MapLayer layer = shownLayer();
+    fill(layer, count, {0, 0, 23999, 29399}, 300, random);
+    data->layers.push_back(std::move(layer));
+    data->layerCount = 1;
+    return data;
+}
+
 // The same drawing calls the view makes, on geometry already in pixels.
 struct ScreenFeature
 {
@@ -117,12 +131,7 @@ void drawStraight(QPainter &painter, const std::vector<ScreenFeature> &features)
 
 void benchDense()
 {
-    std::mt19937 random(1);
-    auto data = makeStore(24000, 29400);
-    MapLayer layer = shownLayer();
-    fill(layer, 60000, {0, 0, 23999, 29399}, 300, random);
-    data->layers.push_back(std::move(layer));
-    data->layerCount = 1;
+    auto data = wholeMapInView(1, 60000);
     OrvaneUtil util;
     OrvaneCore core(screenW, screenH);
     core.setData(data.get(), &util, nullptr);
@@ -180,12 +189,7 @@ void benchMillion()
 
 void benchPan()
 {
-    std::mt19937 random(3);
-    auto data = makeStore(24000, 29400);
-    MapLayer layer = shownLayer();
-    fill(layer, 20000, {0, 0, 23999, 29399}, 300, random);
-    data->layers.push_back(std::move(layer));
-    data->layerCount = 1;
+    auto data = wholeMapInView(3, 20000);
     OrvaneUtil util;
     OrvaneCore core(screenW, screenH);
     core.setData(data.get(), &util, nullptr);
