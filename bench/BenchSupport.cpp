@@ -1,9 +1,12 @@
 #include "BenchSupport.h"
 
+#include "MapWriter.h"
 #include "OrvaneData.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <sys/resource.h>
@@ -75,4 +78,28 @@ void buildMillionFeatureMap(OrvaneData &data, const QByteArray &title, quint32 s
         }
     }
     data.layerCount = benchMapLayers;
+}
+
+std::optional<int> benchGenerateChild(const QStringList &arguments, const std::function<void(OrvaneData &)> &build)
+{
+    if (arguments.size() != 3 || arguments.at(1) != QLatin1String("--generate"))
+        return std::nullopt;
+    OrvaneData data;
+    build(data);
+    QString error;
+    if (!MapWriter::write(data, arguments.at(2), &error)) {
+        QTextStream(stderr) << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+QString benchGeneratedMap(const QString &fileName)
+{
+    const QString path = benchTempDir() + QLatin1Char('/') + fileName;
+    if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--generate"), path}) != 0) {
+        QTextStream(stderr) << QCoreApplication::applicationName() << ": could not generate " << path << '\n';
+        return {};
+    }
+    return path;
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 class OrvaneData;
 struct MapFeature;
@@ -27,3 +29,14 @@ constexpr int benchMapLayers = 8;
 void buildMillionFeatureMap(OrvaneData &data, const QByteArray &title, quint32 seed,
                             const std::function<void(int layerIndex, MapLayer &layer)> &fillLayer,
                             const std::function<void(int layerIndex, MapFeature &f, const BenchRandom &next)> &fillFeature);
+
+// Bench maps are built in a child process, this program run again with
+// `--generate PATH`, so that the generator's memory stays out of the figures
+// the parent measures. In main, first
+//   if (const std::optional<int> status = benchGenerateChild(app.arguments(), build))
+//       return *status;
+// (the child: `build` fills a store, which is written to PATH; status 0 or 1),
+// then benchGeneratedMap(fileName) starts the child and returns the path of
+// the map it wrote under benchTempDir(), or an empty string after saying why.
+std::optional<int> benchGenerateChild(const QStringList &arguments, const std::function<void(OrvaneData &)> &build);
+QString benchGeneratedMap(const QString &fileName);

@@ -2,7 +2,6 @@
 // kept raw) against reading the same file into memory, and the peak memory
 // of loading against the file's size.
 #include "BenchSupport.h"
-#include "MapWriter.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
@@ -10,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTextStream>
 
 namespace {
@@ -52,25 +50,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() == 3 && args.at(1) == QLatin1String("--generate")) {
-        // Run in a child so that the generator's memory stays out of the
-        // figures measured below.
-        OrvaneData data;
-        buildBenchMap(data);
-        QString error;
-        if (!MapWriter::write(data, args.at(2), &error)) {
-            QTextStream(stderr) << error << '\n';
-            return 1;
-        }
-        return 0;
-    }
-
-    const QString path = benchTempDir() + QStringLiteral("/bench.mapdata");
-    if (QProcess::execute(app.applicationFilePath(), {QStringLiteral("--generate"), path}) != 0) {
-        QTextStream(stderr) << "bench_load: could not generate " << path << '\n';
+    if (const std::optional<int> status = benchGenerateChild(app.arguments(), buildBenchMap))
+        return *status;
+    const QString path = benchGeneratedMap(QStringLiteral("bench.mapdata"));
+    if (path.isEmpty())
         return 1;
-    }
     const double fileMiB = QFileInfo(path).size() / 1048576.0;
     out << "map of " << benchMapFeatures << " features, " << fileMiB << " MiB\n";
 

@@ -3,14 +3,12 @@
 // second finds them decoded. Both are measured against one plain byte search
 // (memmem) over the same names laid end to end.
 #include "BenchSupport.h"
-#include "MapWriter.h"
 #include "NameSearch.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTextStream>
 #include <cstring>
 
@@ -64,23 +62,11 @@ void searchExpectingNothing(OrvaneData &data, OrvaneUtil &util)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 3 && args.at(1) == QLatin1String("--generate")) {
-        OrvaneData data;
-        buildBenchMap(data);
-        QString error;
-        if (!MapWriter::write(data, args.at(2), &error)) {
-            QTextStream(stderr) << error << '\n';
-            return 1;
-        }
-        return 0;
-    }
-
-    const QString path = benchTempDir() + QStringLiteral("/search.mapdata");
-    if (QProcess::execute(app.applicationFilePath(), {QStringLiteral("--generate"), path}) != 0) {
-        QTextStream(stderr) << "bench_search: could not generate " << path << '\n';
+    if (const std::optional<int> status = benchGenerateChild(app.arguments(), buildBenchMap))
+        return *status;
+    const QString path = benchGeneratedMap(QStringLiteral("search.mapdata"));
+    if (path.isEmpty())
         return 1;
-    }
 
     OrvaneUtil util;
     OrvaneData data;
