@@ -3,6 +3,7 @@
 #include "MapConverter.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
+#include "ToolArguments.h"
 #include "ToolCommand.h"
 
 #include <QCommandLineParser>
@@ -81,14 +82,8 @@ int convert(const QStringList &arguments)
     const QCommandLineOption clipOption(QStringLiteral("clip"), QStringLiteral("keep only this box, in degrees"),
                                         QStringLiteral("MINLON,MINLAT,MAXLON,MAXLAT"));
     parser.addOptions({outOption, styleOption, titleOption, clipOption});
-    if (!parser.parse(arguments)) {
-        err << "orvanetool convert: " << parser.errorText() << '\n';
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
-        return 0;
-    }
+    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "convert"))
+        return *status;
     const QStringList sources = parser.positionalArguments();
     if (sources.isEmpty() || !parser.isSet(outOption)) {
         err << "orvanetool convert: give at least one SOURCE and --out MAP.mapdata\n";

@@ -2,6 +2,7 @@
 // feature of a map file as one JSON document, texts decoded from GBK.
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolMap.h"
 
@@ -109,14 +110,8 @@ int runInfo(const QStringList &arguments)
     const QCommandLineOption features(QStringLiteral("features"), QStringLiteral("Also print every feature, decoded."));
     parser.addOption(features);
     parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file."));
-    if (!parser.parse(arguments)) {
-        err << "orvanetool info: " << parser.errorText() << '\n';
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
+    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "info"))
+        return *status;
     if (parser.positionalArguments().size() != 1) {
         err << "usage: orvanetool info [--features] MAP\n";
         return 2;

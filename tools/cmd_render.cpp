@@ -8,6 +8,7 @@
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "PositionMarker.h"
+#include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolMap.h"
 
@@ -56,14 +57,8 @@ int runRender(const QStringList &arguments)
                                     QStringLiteral("LON,LAT,HEADING"));
     parser.addOptions({out, size, center, zoom, marker});
     parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file."));
-    if (!parser.parse(arguments)) {
-        err << "orvanetool render: " << parser.errorText() << '\n' << usage;
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
+    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "render", usage))
+        return *status;
     if (parser.positionalArguments().size() != 1 || !parser.isSet(out) || parser.value(out).isEmpty()) {
         err << usage;
         return 2;

@@ -2,6 +2,7 @@
 #include "MapWriter.h"
 #include "OrvaneData.h"
 #include "SampleMap.h"
+#include "ToolArguments.h"
 #include "ToolCommand.h"
 
 #include <QCommandLineParser>
@@ -16,14 +17,8 @@ int runSample(const QStringList &arguments)
     parser.addHelpOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The map file to write."), QStringLiteral("FILE"));
     parser.addOption(out);
-    if (!parser.parse(arguments)) {
-        err << "orvanetool sample: " << parser.errorText() << '\n';
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
+    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "sample"))
+        return *status;
     if (!parser.isSet(out) || !parser.positionalArguments().isEmpty()) {
         err << "usage: orvanetool sample --out FILE\n";
         return 2;

@@ -7,6 +7,7 @@
 #include "NameSearch.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolMap.h"
 
@@ -23,14 +24,8 @@ int runSearch(const QStringList &arguments)
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file."));
     parser.addPositionalArgument(QStringLiteral("KEY"), QStringLiteral("Part of a name; may be empty (\"\")."));
-    if (!parser.parse(arguments)) {
-        err << "orvanetool search: " << parser.errorText() << '\n';
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
+    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "search"))
+        return *status;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2) {
         err << "usage: orvanetool search MAP KEY\n";
