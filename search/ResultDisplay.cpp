@@ -59,11 +59,13 @@ MapFeature *findResultFeature(OrvaneData &data, const OrvaneUtil &util, const Na
     for (MapLayer &layer : data.layers) {
         if (layer.name != key.layerName)
             continue;
+        // Every holder of the key is shown in turn; the last one stays.
+        MapFeature *found = nullptr;
         for (MapFeature &feature : layer.features) {
             if (carriesId(feature, util, key.idText))
-                return &feature;
+                found = &feature;
         }
-        return nullptr; // only the first layer of the name is looked at
+        return found; // only the first layer of the name is looked at
     }
     return nullptr;
 }

@@ -10,7 +10,8 @@ struct MapFeature;
 // where it was found; while the feature there still carries the result's key
 // (layer name and id, name of two bytes or more), that is the one. Otherwise
 // (another map was opened meanwhile) the key is looked up: the first layer of
-// that name, its first feature with that id and a name of two bytes or more.
+// that name, its last feature with that id and a name of two bytes or more
+// (each holder of the key would be shown in turn, the last one staying).
 MapFeature *findResultFeature(OrvaneData &data, const OrvaneUtil &util, const NameSearchResult &result);
 
 // Empties the temporary layer and puts a decoded copy of feature in it.

@@ -142,6 +142,38 @@ private slots:
         QCOMPARE(map.data.tempLayer.features.front().name, shown);
     }
 
+    // One layer holding id 7 three times (one of them with a one-byte name).
+    // A result at its place shows that very entry; a result whose place is
+    // gone is looked up through the whole layer, each holder of the key shown
+    // in turn, so the last one with a name of two bytes or more stays.
+    void oneIdTwiceInALayer_data()
+    {
+        QTest::addColumn<int>("featureIndex");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::addColumn<qint32>("cx");
+        QTest::newRow("found at the first") << 0 << QByteArray("AA") << 100;
+        QTest::newRow("found at the second") << 1 << QByteArray("BB") << 900;
+        QTest::newRow("place gone: the last of the key") << 9 << QByteArray("BB") << 900;
+    }
+    void oneIdTwiceInALayer()
+    {
+        QFETCH(int, featureIndex);
+        QFETCH(QByteArray, shown);
+        QFETCH(qint32, cx);
+        OrvaneData data;
+        data.unitScale = data.unitDivisor = data.scaleX = data.scaleY = 1;
+        data.maxX = data.maxY = 10000;
+        data.layers.push_back(layer("twins", {feature(7, "AA", 1, {100, 100}), feature(7, "BB", 1, {900, 900}),
+                                              feature(8, "CC", 1, {500, 500}), feature(7, "A", 1, {300, 300})}));
+        OrvaneUtil util;
+        OrvaneCore core(240, 294);
+        core.setData(&data, &util, nullptr);
+        QVERIFY(showSearchResult(data, util, core, NameSearchResult{0, featureIndex, "7:twins", QByteArray()}));
+        QCOMPARE(data.tempLayer.features.size(), size_t(1));
+        QCOMPARE(data.tempLayer.features.front().name, shown);
+        QCOMPARE(core.viewRect.x1 + (core.viewRect.x2 - core.viewRect.x1 + 1) / 2, cx);
+    }
+
     void nothingFoundChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("key");
