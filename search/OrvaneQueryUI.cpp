@@ -9,6 +9,7 @@
 #include "ZPushButton.h"
 #include "ZScrollView.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTextCodec>
@@ -71,7 +72,9 @@ void OrvaneQueryUI::init(OrvaneUI *window)
 
     connect(backButton, &QPushButton::clicked, this, &QWidget::close);
     connect(queryButton, &QPushButton::clicked, this, &OrvaneQueryUI::Query);
-    connect(resultList, &QListWidget::itemClicked, this, &OrvaneQueryUI::ShowSelected);
+    // Every tap on the list, on an entry or below the entries, asks for show
+    // mode; ShowSelected decides by the current entry.
+    resultList->viewport()->installEventFilter(this);
     connect(keyEdit, &ZMultiLineEdit::clicked, this, &OrvaneQueryUI::readeyQuery);
 
     maxResults = maxSearchResults;
@@ -106,6 +109,14 @@ void OrvaneQueryUI::ShowSelected()
         return;
     showMode = 1;
     queryButton->setText(text(showText));
+}
+
+bool OrvaneQueryUI::eventFilter(QObject *watched, QEvent *event)
+{
+    // The press has made the tapped entry current before the release.
+    if (resultList && watched == resultList->viewport() && event->type() == QEvent::MouseButtonRelease)
+        ShowSelected();
+    return ZMainWidget::eventFilter(watched, event);
 }
 
 void OrvaneQueryUI::readeyQuery()

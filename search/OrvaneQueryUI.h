@@ -52,6 +52,9 @@ public slots:
     void ShowSelected();
     void readeyQuery();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QString text(const char *gbk) const;
 };

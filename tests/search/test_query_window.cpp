@@ -108,6 +108,12 @@ private slots:
         QCOMPARE(window->showMode, 0);
         QCOMPARE(window->queryButton->text(), QStringLiteral("Inquiry"));
         QCOMPARE(window->resultList->count(), 2);
+        // Any tap on the list asks for show mode; with an entry current, one
+        // below the entries gets it as well.
+        tap(window->resultList->viewport(), QPoint(20, window->resultList->viewport()->height() - 4));
+        QCOMPARE(window->resultList->currentRow(), 1);
+        QCOMPARE(window->showMode, 1);
+        QCOMPARE(window->queryButton->text(), QStringLiteral("Show"));
 
         tapEntry(window->resultList, 1);
         const MapRect before = ui.core->viewRect;
