@@ -103,6 +103,7 @@ private slots:
     void loadingScreenThenRead();
     void cancelChangesNothing();
     void sameMapAgainIsNotReloaded();
+    void laterOpeningReleasesTheOldMapFirst();
     void listingChangedWhileShown_data();
     void listingChangedWhileShown();
     void failedLoadThenRetry_data();
@@ -207,6 +208,22 @@ void TestCatalogue::sameMapAgainIsNotReloaded()
     w.open(3); // another map opens as usual
     QCOMPARE(w.loadState, 1);
     QCOMPARE(w.mapCode, 103);
+    QCOMPARE(w.data->title, QByteArray("Card Y"));
+}
+
+void TestCatalogue::laterOpeningReleasesTheOldMapFirst()
+{
+    Catalogue maps;
+    Window w;
+    w.open(1);
+    QCOMPARE(w.loadState, 1);
+    // The old map's file must go before the store is pointed at the new one:
+    // the store's path at that moment tells which step let it go.
+    QStringList pathAtRelease;
+    connect(w.data->file, &QObject::destroyed, this, [&] { pathAtRelease << w.data->path; });
+    w.open(3);
+    QCOMPARE(pathAtRelease, QStringList{maps.full(kDisk + "b.mapdata")});
+    QCOMPARE(w.loadState, 1);
     QCOMPARE(w.data->title, QByteArray("Card Y"));
 }
 
