@@ -7,6 +7,7 @@
 #include "ZMessageBox.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -165,11 +166,24 @@ void TestMainWindow::menuHasItsEntriesInOrder()
 
 void TestMainWindow::menuEntriesRunTheirCommands()
 {
-    // The two entries with an effect visible here: about shows its boxes,
+    // The entries with an effect visible here: the first opens the map list,
+    // the second refuses to search without a map, about shows its boxes and
     // the last one ends the program.
     TempDeviceRoot root;
     OrvaneUI w;
     const auto actions = w.popupMenu->actions();
+    QStringList seen; // a box by its text, a dialog by its name
+    const auto record = [&](QWidget *modal) {
+        auto *box = qobject_cast<ZMessageBox *>(modal);
+        seen << (box ? box->text() : modal->objectName());
+        static_cast<QDialog *>(modal)->reject();
+    };
+    answerNextModal(record);
+    actions.at(0)->trigger();
+    answerNextModal(record);
+    actions.at(1)->trigger();
+    QCOMPARE(seen, QStringList({QStringLiteral("SelectData"), QStringLiteral("Pls Open Map  ")}));
+
     int boxes = 0;
     for (int i = 0; i < 2; ++i)
         answerNextModal([&](QWidget *box) {
