@@ -53,9 +53,13 @@ private slots:
     void layerRules();
     void twoPartRegionPaintsInnerPart();
     void tempLayerRedOnTop();
+    void tempLayerKeepsOutlineRule();
     void dragShiftsImageWithWhiteStrips();
+    void dragTheOtherWayStripsRightAndTop();
     void noMapLeavesPainterUntouched();
     void rawFeaturesDecodedOnlyInView();
+    void viewTestIncludesEdges_data();
+    void viewTestIncludesEdges();
     void damagedGeometrySkipped();
 };
 
@@ -163,6 +167,23 @@ void TestDrawing::tempLayerRedOnTop()
     QCOMPARE(rgbAt(s.core.mapImage, 150, 150), QRgb(0x0000FF));
 }
 
+void TestDrawing::tempLayerKeepsOutlineRule()
+{
+    Scene s;
+    s.data->tempLayer.features.push_back(makeFeature(3, qint32(0xFF000000u), {square(20, 20, 60, 60)}));
+    s.data->tempLayer.features.push_back(makeFeature(3, 0x00FF00, {square(120, 20, 160, 60)}));
+    s.data->tempLayer.featureCount = 2;
+    s.attach();
+    s.core.render();
+    const QImage &img = s.core.mapImage;
+    // Outline only, in red, still open on the left; the other one filled red.
+    QCOMPARE(rgbAt(img, 40, 20), QRgb(0xFF0000));
+    QCOMPARE(rgbAt(img, 60, 40), QRgb(0xFF0000));
+    QCOMPARE(rgbAt(img, 40, 40), white);
+    QCOMPARE(rgbAt(img, 20, 40), white);
+    QCOMPARE(rgbAt(img, 140, 40), QRgb(0xFF0000));
+}
+
 void TestDrawing::dragShiftsImageWithWhiteStrips()
 {
     Scene s;
@@ -198,6 +219,28 @@ void TestDrawing::dragShiftsImageWithWhiteStrips()
     QCOMPARE(rgbAt(window, 60, 55), QRgb(0xFF00FF)); // rendered where the drag put it
 }
 
+void TestDrawing::dragTheOtherWayStripsRightAndTop()
+{
+    Scene s;
+    addLayer(*s.data, makeLayer({makeFeature(3, 0x0000FF, {square(0, 0, 239, 293)})}));
+    s.attach();
+    s.paintWindow();
+    s.core.setMoveMapXY();
+    s.core.MoveMap(100, 100, 90, 105, nullptr);
+    QCOMPARE(QPoint(s.core.moveOffsetX, s.core.moveOffsetY), QPoint(-10, 5));
+    const QImage window = s.paintWindow();
+    QCOMPARE(rgbAt(window, 0, 5), QRgb(0x0000FF));
+    QCOMPARE(rgbAt(window, 229, 293), QRgb(0x0000FF));
+    for (int y = 0; y < 294; y += 7) {
+        QCOMPARE(rgbAt(window, 230, y), white);
+        QCOMPARE(rgbAt(window, 239, y), white);
+    }
+    for (int x = 0; x < 240; x += 7) {
+        QCOMPARE(rgbAt(window, x, 0), white);
+        QCOMPARE(rgbAt(window, x, 4), white);
+    }
+}
+
 void TestDrawing::noMapLeavesPainterUntouched()
 {
     Scene s;
@@ -229,6 +272,37 @@ void TestDrawing::rawFeaturesDecodedOnlyInView()
     QVERIFY(!b.decoded);
     QCOMPARE(b.body, outsideBody);
     QCOMPARE(b.drawn, 0);
+}
+
+void TestDrawing::viewTestIncludesEdges_data()
+{
+    QTest::addColumn<QList<qint32>>("line");
+    QTest::addColumn<bool>("inView");
+    // The fitted view is (-1, 0, 23999, 29400), both ends included.
+    QTest::newRow("touches the left edge") << QList<qint32>{-500, 100, -1, 200} << true;
+    QTest::newRow("one unit left of it") << QList<qint32>{-500, 100, -2, 200} << false;
+    QTest::newRow("touches the right edge") << QList<qint32>{23999, 100, 24500, 200} << true;
+    QTest::newRow("one unit right of it") << QList<qint32>{24000, 100, 24500, 200} << false;
+    QTest::newRow("touches the bottom edge") << QList<qint32>{100, -300, 200, 0} << true;
+    QTest::newRow("one unit below it") << QList<qint32>{100, -300, 200, -1} << false;
+    QTest::newRow("touches the top edge") << QList<qint32>{100, 29400, 200, 29600} << true;
+    QTest::newRow("one unit above it") << QList<qint32>{100, 29401, 200, 29600} << false;
+    QTest::newRow("box around the whole view") << QList<qint32>{-9000, -9000, 40000, 40000} << true;
+}
+
+void TestDrawing::viewTestIncludesEdges()
+{
+    QFETCH(QList<qint32>, line);
+    QFETCH(bool, inView);
+    Scene s;
+    MapFeature raw = makeRaw(makeFeature(2, 0x00FF00, {line}));
+    raw.drawn = 1; // as left by an earlier render that saw it
+    addLayer(*s.data, makeLayer({raw}));
+    s.attach();
+    s.core.render();
+    const MapFeature &f = s.data->layers[0].features[0];
+    QCOMPARE(f.decoded, inView);
+    QCOMPARE(f.drawn, inView ? 1 : 0);
 }
 
 void TestDrawing::damagedGeometrySkipped()
