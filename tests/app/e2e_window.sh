@@ -70,7 +70,11 @@ cp "$source_dir/res/menubar.png" "$source_dir/res/sp.png" "$res/"
 "$tool" sample --out "$maps/first.mapdata"
 "$tool" sample --out "$maps/second.mapdata"
 
-ORVANE_ROOT="$root" QT_QPA_PLATFORM=xcb "$bin" >"$work/app.log" 2>&1 &
+# In a sanitizer build the program's exit status counts its leaks; the X
+# platform's D-Bus library keeps one allocation to the end, which is not ours.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+(cd "$work" && LSAN_OPTIONS="suppressions=lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  ORVANE_ROOT="$root" QT_QPA_PLATFORM=xcb exec "$bin") >"$work/app.log" 2>&1 &
 app_pid=$!
 
 windows() { xdotool search --onlyvisible --class orvane 2>/dev/null || true; }
@@ -208,4 +212,15 @@ check map-differs whole panned || fail "the whole-map button did not change the 
 check map-same whole opened || fail "the whole-map view differs from the view the map opened with"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own ($(cat "$work/app.log"))"
+
+# 6. The last menu entry ends the program.
+tap 30 308
+wait_for 10 two_windows || fail "the menu button did not open the menu"
+xdotool key Up Return # the last entry, from no entry chosen
+ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 20 ended || fail "the exit entry did not end the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status ($(cat "$work/app.log"))"
 echo "e2e window: 1 passed, 0 failed"
