@@ -2,6 +2,7 @@
 // under its condition and where the tool bar and the panel expect it.
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
+#include "OrvaneFont.h"
 #include "OrvaneUI.h"
 #include "StatusPanelText.h"
 #include "TestSupport.h"
@@ -77,12 +78,14 @@ private slots:
     void degrees();
     void statusPanel_data();
     void statusPanel();
+    void statusPanelTexts();
     void recBlinksWithThePhase_data();
     void recBlinksWithThePhase();
     void markerOnlyWithAMap_data();
     void markerOnlyWithAMap();
     void loadingBars_data();
     void loadingBars();
+    void loadingTexts();
     void pictures();
     void installedPicturesFitTheirPlaces();
     void toolFrameSitsOnItsButton_data();
@@ -152,6 +155,39 @@ void TestPaint::statusPanel()
     QCOMPARE(image.pixelColor(0, 244), corner);
     if (panel) // the texts are there, black on white
         QVERIFY(anyInRect(image, QRect(5, 245, 235, 45), QColor(Qt::black)));
+}
+
+void TestPaint::statusPanelTexts()
+{
+    // The panel drawn by hand from its table of texts and places: labels,
+    // degrees, twice the knots, heading and height.
+    TempDeviceRoot root;
+    Window w;
+    w.gpsLong = 1163456789;
+    w.gpsLat = 399123456;
+    w.gpsSpeed = 12;
+    w.gpsHeading = 270;
+    w.gpsHeight = -15;
+    const QImage got = paint(w);
+
+    QImage expected(240, 320, QImage::Format_RGB32);
+    expected.fill(kWhite);
+    {
+        QPainter p(&expected);
+        p.setFont(w.mainFont);
+        p.fillRect(0, 242, 240, 2, Qt::blue);
+        p.setPen(Qt::black);
+        const QString colon = QString::fromUtf8("\xef\xbc\x9a"); // full-width colon
+        const struct { int x, y; QString text; } texts[] = {
+            {5, 258, "Long" + colon}, {45, 258, "116.3456789"}, {5, 272, "Latt" + colon}, {45, 272, "39.9123456"},
+            {5, 286, "Speed:"},       {45, 286, "24"},          {80, 286, "Drectn"},     {120, 286, "270"},
+            {155, 286, "Height"},     {195, 286, "-15"},        {225, 286, "M "},
+        };
+        for (const auto &t : texts)
+            p.drawText(t.x, t.y, t.text);
+    }
+    const QRect panel(0, 242, 240, 52);
+    QCOMPARE(got.copy(panel), expected.copy(panel));
 }
 
 void TestPaint::recBlinksWithThePhase_data()
@@ -258,6 +294,29 @@ void TestPaint::loadingBars()
     // "Opening " left of x 92 and the title text right of it, in white.
     QVERIFY(anyInRect(image, QRect(20, 137, 70, 20), kWhite));
     QVERIFY(anyInRect(image, QRect(92, 137, 130, 20), kWhite));
+}
+
+void TestPaint::loadingTexts()
+{
+    // The loading screen drawn by hand: the bar, then "Opening " and the
+    // title followed by "Map ....", white in the 18-pixel font.
+    TempDeviceRoot root;
+    Window w;
+    w.loading = 1;
+    w.mapTitle = QByteArray("\xb1\xb1\xbe\xa9"); // GBK for Beijing
+    const QImage got = paint(w);
+
+    QImage expected(240, 320, QImage::Format_RGB32);
+    expected.fill(kWhite);
+    {
+        QPainter p(&expected);
+        p.setFont(orvaneFont(18));
+        p.setPen(Qt::white);
+        p.fillRect(10, 134, 220, 26, Qt::red);
+        p.drawText(20, 153, QStringLiteral("Opening "));
+        p.drawText(92, 153, QString::fromUtf8("\xe5\x8c\x97\xe4\xba\xac") + QStringLiteral("Map ...."));
+    }
+    QCOMPARE(got, expected);
 }
 
 void TestPaint::pictures()
