@@ -43,8 +43,5 @@ void DigSelectGPSLog::init()
 
 void DigSelectGPSLog::getSelectName()
 {
-    const int row = listBox ? listBox->currentRow() : -1;
-    if (row < 0)
-        return;
-    done(100 + row);
+    doneWithCurrentRow(this, listBox);
 }

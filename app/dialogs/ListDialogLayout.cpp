@@ -37,3 +37,11 @@ QPushButton *addBottomButton(QDialog *dialog, QTextCodec *codec, const char *gbk
     button->move(x, h - kButtonHeight);
     return button;
 }
+
+void doneWithCurrentRow(QDialog *dialog, const QListWidget *list)
+{
+    const int row = list ? list->currentRow() : -1;
+    if (row < 0)
+        return;
+    dialog->done(100 + row);
+}

@@ -12,5 +12,8 @@ class QTextCodec;
 QListWidget *addTitleAndList(QDialog *dialog, QTextCodec *codec, const char *gbkTitle, int w, int h);
 // A bottom-row button `width` wide whose left edge is at x.
 QPushButton *addBottomButton(QDialog *dialog, QTextCodec *codec, const char *gbkLabel, int x, int width, int h);
+// OK of every list dialog: ends it with 100 + the current row, and does
+// nothing while no row is current.
+void doneWithCurrentRow(QDialog *dialog, const QListWidget *list);
 // GBK bytes to Unicode; bytes pass as Latin-1 only when no codec was given.
 QString decodeGbk(QTextCodec *codec, const QByteArray &gbk);

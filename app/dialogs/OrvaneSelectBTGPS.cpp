@@ -50,10 +50,7 @@ void OrvaneSelectBTGPS::init()
 
 void OrvaneSelectBTGPS::getSelectName()
 {
-    const int row = listBox ? listBox->currentRow() : -1;
-    if (row < 0)
-        return;
-    done(100 + row);
+    doneWithCurrentRow(this, listBox);
 }
 
 void OrvaneSelectBTGPS::resetscan()

@@ -54,8 +54,5 @@ void OrvaneSelectData::init()
 
 void OrvaneSelectData::getSelectName()
 {
-    const int row = listBox ? listBox->currentRow() : -1;
-    if (row < 0)
-        return;
-    done(100 + row);
+    doneWithCurrentRow(this, listBox);
 }
