@@ -45,15 +45,14 @@ void OrvaneUI::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
 
-    // Nothing else covers the window where the map is not drawn, and repaints
-    // do not erase: give those paints the window's white background.
+    // 1. Help picture. Nothing else covers the window where the map is not
+    // drawn, and repaints do not erase: those paints get the window's white
+    // background first.
     const bool mapOpen = loadState == 1;
-    if (!mapOpen || helpShown == 1)
+    if (!mapOpen || helpShown == 1) {
         painter.fillRect(rect(), palette().color(QPalette::Window));
-
-    // 1. Help picture.
-    if (!mapOpen || helpShown == 1)
         painter.drawImage(8, 15, helpImage);
+    }
 
     // 2. The map, as the view last rendered it (or anew after map_repaint).
     if (helpShown != 1)
