@@ -82,7 +82,6 @@ void OrvaneCore::render()
         drawLayer(layer);
     }
     drawLayer(mapData->tempLayer);
-    resetlabelbound();
     labelPass(zoom);
 }
 
