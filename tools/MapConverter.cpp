@@ -1,5 +1,6 @@
 #include "MapConverter.h"
 
+#include "GbkCharacter.h"
 #include "OrvaneData.h"
 #include "WrapInt.h"
 
@@ -288,7 +289,7 @@ QByteArray MapConverter::nameOf(OGRFeature &, const QStringList &fields, const A
             if (gbk.size() > 65535) {
                 qsizetype cut = 0;
                 for (;;) {
-                    const qsizetype step = uchar(gbk.at(cut)) >= 0x81 ? 2 : 1; // GBK lead bytes start at 0x81
+                    const qsizetype step = gbkCharacterLength(gbk, cut);
                     if (cut + step > 65535)
                         break;
                     cut += step;
