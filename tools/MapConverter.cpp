@@ -1,6 +1,7 @@
 #include "MapConverter.h"
 
 #include "OrvaneData.h"
+#include "StandardInput.h"
 #include "WrapInt.h"
 
 #include <gdal_priv.h>
@@ -166,71 +167,139 @@ std::optional<ClipBox> ClipBox::parse(const QString &text, QString *error)
     return box;
 }
 
-MapConverter::MapConverter(ConvertStyle style, std::optional<ClipBox> clip)
-    : m_style(std::move(style)), m_clip(clip), m_features(m_style.layers.size())
+ClipBox ClipBox::united(const ClipBox &other) const
+{
+    return {qMin(minLon, other.minLon), qMin(minLat, other.minLat), qMax(maxLon, other.maxLon),
+            qMax(maxLat, other.maxLat)};
+}
+
+struct MapConverter::Source
+{
+    QString path; // as messages name it
+    std::unique_ptr<GDALDataset, GdalDatasetCloser> dataset;
+    std::optional<ClipBox> area;
+};
+
+MapConverter::MapConverter(ConvertStyle style) : m_style(std::move(style)), m_features(m_style.layers.size())
 {
     GDALAllRegister();
 }
 
 MapConverter::~MapConverter() = default;
 
-bool MapConverter::addSource(const QString &path, const Progress &progress, QString *error)
+namespace {
+// The area an OpenStreetMap source declares: GDAL's OSM driver gives the
+// <bounds> element (XML) or the header box (PBF) as every layer's extent
+// without reading the features. Other formats' extents are their data's own.
+std::optional<ClipBox> declaredAreaOf(GDALDataset &dataset)
 {
-    const QByteArray nativePath = QFile::encodeName(path);
-    std::unique_ptr<GDALDataset, GdalDatasetCloser> dataset(GDALDataset::FromHandle(
+    GDALDriver *driver = dataset.GetDriver();
+    if (!driver || qstrcmp(driver->GetDescription(), "OSM") != 0 || dataset.GetLayerCount() == 0)
+        return std::nullopt;
+    OGREnvelope box;
+    if (dataset.GetLayer(0)->GetExtent(&box, FALSE) != OGRERR_NONE || !(box.MinX < box.MaxX) || !(box.MinY < box.MaxY))
+        return std::nullopt;
+    return ClipBox{box.MinX, box.MinY, box.MaxX, box.MaxY};
+}
+
+std::unique_ptr<OGRGeometry> clipPolygon(const ClipBox &clip)
+{
+    OGRLinearRing ring;
+    ring.addPoint(clip.minLon, clip.minLat);
+    ring.addPoint(clip.maxLon, clip.minLat);
+    ring.addPoint(clip.maxLon, clip.maxLat);
+    ring.addPoint(clip.minLon, clip.maxLat);
+    ring.closeRings();
+    auto polygon = std::make_unique<OGRPolygon>();
+    polygon->addRing(&ring);
+    return polygon;
+}
+} // namespace
+
+bool MapConverter::openSource(const QString &path, QString *error)
+{
+    // Standard input goes to a file first: GDAL's drivers seek back and forth.
+    const bool fromStdin = path == QLatin1String("-");
+    const QString file = fromStdin ? standardInputCopy(error) : path;
+    if (file.isEmpty())
+        return false;
+    const QByteArray nativePath = QFile::encodeName(file);
+    Source source;
+    source.path = fromStdin ? QStringLiteral("standard input") : path;
+    source.dataset.reset(GDALDataset::FromHandle(
         GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
-    if (!dataset) {
+    if (!source.dataset) {
         if (error)
-            *error = QStringLiteral("%1: not a vector source GDAL can read").arg(path);
+            *error = QStringLiteral("%1: not a vector source GDAL can read").arg(source.path);
         return false;
     }
+    source.area = declaredAreaOf(*source.dataset);
+    m_sources.push_back(std::move(source));
+    return true;
+}
 
+std::optional<ClipBox> MapConverter::declaredArea() const
+{
+    std::optional<ClipBox> area;
+    for (const Source &source : m_sources) {
+        if (!source.area)
+            return std::nullopt;
+        area = area ? area->united(*source.area) : *source.area;
+    }
+    return area;
+}
+
+bool MapConverter::readSources(const std::optional<ClipBox> &clip, const Progress &progress, QString *error)
+{
+    const std::unique_ptr<OGRGeometry> clipShape = clip ? clipPolygon(*clip) : nullptr;
+    for (Source &source : m_sources) {
+        if (!readSource(source, clipShape.get(), progress, error))
+            return false;
+        source.dataset.reset(); // done with it: close it now
+    }
+    return true;
+}
+
+bool MapConverter::readSource(Source &source, const OGRGeometry *clipShape, const Progress &progress, QString *error)
+{
+    GDALDataset &dataset = *source.dataset;
     OGRSpatialReference wgs84;
     wgs84.SetWellKnownGeogCS("WGS84");
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     // One transformation per source layer; none where the layer is already in
     // WGS 84 degrees or declares no reference system (GeoJSON's default).
     std::unordered_map<OGRLayer *, std::unique_ptr<OGRCoordinateTransformation>> transforms;
-    for (OGRLayer *layer : dataset->GetLayers()) {
+    for (OGRLayer *layer : dataset.GetLayers()) {
         const OGRSpatialReference *srs = layer->GetSpatialRef();
         std::unique_ptr<OGRCoordinateTransformation> transform;
         if (srs && !srs->IsSame(&wgs84)) {
-            OGRSpatialReference source(*srs);
-            source.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-            transform.reset(OGRCreateCoordinateTransformation(&source, &wgs84));
+            OGRSpatialReference sourceSrs(*srs);
+            sourceSrs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+            transform.reset(OGRCreateCoordinateTransformation(&sourceSrs, &wgs84));
             if (!transform) {
                 if (error)
                     *error = QStringLiteral("%1: layer '%2' cannot be reprojected to WGS 84")
-                                 .arg(path, QString::fromUtf8(layer->GetName()));
+                                 .arg(source.path, QString::fromUtf8(layer->GetName()));
                 return false;
             }
         }
         transforms.emplace(layer, std::move(transform));
     }
 
-    std::unique_ptr<OGRGeometry> clipShape;
-    if (m_clip) {
-        OGRLinearRing ring;
-        ring.addPoint(m_clip->minLon, m_clip->minLat);
-        ring.addPoint(m_clip->maxLon, m_clip->minLat);
-        ring.addPoint(m_clip->maxLon, m_clip->maxLat);
-        ring.addPoint(m_clip->minLon, m_clip->maxLat);
-        ring.closeRings();
-        auto polygon = std::make_unique<OGRPolygon>();
-        polygon->addRing(&ring);
-        clipShape = std::move(polygon);
-    }
+    OGREnvelope clipBox;
+    if (clipShape)
+        clipShape->getEnvelope(&clipBox);
 
     // The dataset-wide reader: the OSM driver needs its layers read interleaved.
-    dataset->ResetReading();
+    dataset.ResetReading();
     for (;;) {
         OGRLayer *layer = nullptr;
         double fraction = 0;
-        OGRFeatureUniquePtr feature(dataset->GetNextFeature(&layer, &fraction, nullptr, nullptr));
+        OGRFeatureUniquePtr feature(dataset.GetNextFeature(&layer, &fraction, nullptr, nullptr));
         if (!feature)
             break;
         if (progress)
-            progress(fraction);
+            progress(source.path, fraction);
         ++m_report.sourceFeatures;
         OGRGeometry *geometry = feature->GetGeometryRef();
         if (!geometry || geometry->IsEmpty()) {
@@ -255,14 +324,14 @@ bool MapConverter::addSource(const QString &path, const Progress &progress, QStr
         if (clipShape) {
             OGREnvelope env;
             geometry->getEnvelope(&env);
-            OGREnvelope clip;
-            clipShape->getEnvelope(&clip);
-            if (!env.Intersects(clip)) {
+            if (!env.Intersects(clipBox)) {
                 ++m_report.outsideClip;
                 continue;
             }
-            if (!clip.Contains(env)) {
-                std::unique_ptr<OGRGeometry> cut(geometry->Intersection(clipShape.get()));
+            if (!clipBox.Contains(env)) {
+                // Cut at the edge: the part inside stays, lines end and
+                // regions close along the box.
+                std::unique_ptr<OGRGeometry> cut(geometry->Intersection(clipShape));
                 if (!cut || cut->IsEmpty()) {
                     ++m_report.outsideClip;
                     continue;
@@ -274,7 +343,7 @@ bool MapConverter::addSource(const QString &path, const Progress &progress, QStr
         takeFeature(*feature, QString::fromUtf8(layer->GetName()), *geometry);
     }
     if (progress)
-        progress(1.0);
+        progress(source.path, 1.0);
     return true;
 }
 

@@ -1,5 +1,4 @@
 // orvanetool convert, run as a user runs it, checked through orvanetool info.
-#include "TestSupport.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -278,14 +277,11 @@ private slots:
         QVERIFY(!QFile::exists(map));
     }
 
-    // A real OpenStreetMap extract, with the shipped style: it converts, draws
-    // with labels and is found by a Chinese street name.
+    // The real OpenStreetMap extract of the demo map, with the shipped style:
+    // it converts, draws with labels and is found by a Chinese street name.
     void beijing()
     {
-        const QString shared = sharedDataDir();
-        const QString osm = shared + "/geodata/osm/beijing-haidian-pku-tsinghua.osm";
-        if (shared.isEmpty() || !QFileInfo::exists(osm))
-            QSKIP("no ../shared/geodata/osm beside the repository: the real-data conversion is not run");
+        const QString osm = QStringLiteral(ORVANE_SOURCE_DIR "/data/beijing-haidian-pku-tsinghua.osm");
 
         const QString map = m_dir.filePath("beijing.mapdata");
         const ToolRun r = orvanetool({"convert", osm, "--out", map});
