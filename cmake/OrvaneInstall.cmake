@@ -26,9 +26,10 @@ set(CPACK_PACKAGE_NAME orvane)
 set(CPACK_PACKAGE_VENDOR "Orvane")
 set(CPACK_PACKAGE_CONTACT "Orvane developers <maintainers@orvane.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION "The viewer orvane opens maps of its own .mapdata format in a 240 by 320 window;\n"
-    "orvanetool converts OpenStreetMap, Shapefile, GeoJSON and GeoPackage data to such maps,\n"
-    "prints, renders and searches them.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "The viewer orvane opens maps of its own .mapdata format in a 240 by 320 window;\n"
+  "orvanetool converts OpenStreetMap, Shapefile, GeoJSON and GeoPackage data to such maps,\n"
+  "prints, renders and searches them.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -167,12 +167,6 @@ std::optional<ClipBox> ClipBox::parse(const QString &text, QString *error)
     return box;
 }
 
-ClipBox ClipBox::united(const ClipBox &other) const
-{
-    return {qMin(minLon, other.minLon), qMin(minLat, other.minLat), qMax(maxLon, other.maxLon),
-            qMax(maxLat, other.maxLat)};
-}
-
 struct MapConverter::Source
 {
     QString path; // as messages name it
@@ -202,16 +196,16 @@ std::optional<ClipBox> declaredAreaOf(GDALDataset &dataset)
     return ClipBox{box.MinX, box.MinY, box.MaxX, box.MaxY};
 }
 
-std::unique_ptr<OGRGeometry> clipPolygon(const ClipBox &clip)
+OGRPolygon boxPolygon(const ClipBox &box)
 {
     OGRLinearRing ring;
-    ring.addPoint(clip.minLon, clip.minLat);
-    ring.addPoint(clip.maxLon, clip.minLat);
-    ring.addPoint(clip.maxLon, clip.maxLat);
-    ring.addPoint(clip.minLon, clip.maxLat);
+    ring.addPoint(box.minLon, box.minLat);
+    ring.addPoint(box.maxLon, box.minLat);
+    ring.addPoint(box.maxLon, box.maxLat);
+    ring.addPoint(box.minLon, box.maxLat);
     ring.closeRings();
-    auto polygon = std::make_unique<OGRPolygon>();
-    polygon->addRing(&ring);
+    OGRPolygon polygon;
+    polygon.addRing(&ring);
     return polygon;
 }
 } // namespace
@@ -238,29 +232,57 @@ bool MapConverter::openSource(const QString &path, QString *error)
     return true;
 }
 
-std::optional<ClipBox> MapConverter::declaredArea() const
+ClipArea MapConverter::declaredArea() const
 {
-    std::optional<ClipBox> area;
+    ClipArea area;
     for (const Source &source : m_sources) {
         if (!source.area)
-            return std::nullopt;
-        area = area ? area->united(*source.area) : *source.area;
+            return {};
+        if (std::find(area.cbegin(), area.cend(), *source.area) == area.cend())
+            area.push_back(*source.area);
     }
     return area;
 }
 
-bool MapConverter::readSources(const std::optional<ClipBox> &clip, const Progress &progress, QString *error)
+// The area's boxes, and their union as one shape to cut with.
+struct MapConverter::Clip
 {
-    const std::unique_ptr<OGRGeometry> clipShape = clip ? clipPolygon(*clip) : nullptr;
+    std::vector<OGREnvelope> boxes;
+    std::unique_ptr<OGRGeometry> shape;
+
+    explicit Clip(const ClipArea &area)
+    {
+        for (const ClipBox &box : area) {
+            OGREnvelope e;
+            e.MinX = box.minLon, e.MinY = box.minLat, e.MaxX = box.maxLon, e.MaxY = box.maxLat;
+            boxes.push_back(e);
+            const OGRPolygon polygon = boxPolygon(box);
+            shape.reset(shape ? shape->Union(&polygon) : polygon.clone());
+        }
+    }
+
+    bool meets(const OGREnvelope &e) const
+    {
+        return std::any_of(boxes.cbegin(), boxes.cend(), [&](const OGREnvelope &box) { return box.Intersects(e); });
+    }
+    bool holds(const OGREnvelope &e) const
+    {
+        return std::any_of(boxes.cbegin(), boxes.cend(), [&](const OGREnvelope &box) { return box.Contains(e); });
+    }
+};
+
+bool MapConverter::readSources(const ClipArea &area, const Progress &progress, QString *error)
+{
+    const std::unique_ptr<Clip> clip = area.empty() ? nullptr : std::make_unique<Clip>(area);
     for (Source &source : m_sources) {
-        if (!readSource(source, clipShape.get(), progress, error))
+        if (!readSource(source, clip.get(), progress, error))
             return false;
         source.dataset.reset(); // done with it: close it now
     }
     return true;
 }
 
-bool MapConverter::readSource(Source &source, const OGRGeometry *clipShape, const Progress &progress, QString *error)
+bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &progress, QString *error)
 {
     GDALDataset &dataset = *source.dataset;
     OGRSpatialReference wgs84;
@@ -285,10 +307,6 @@ bool MapConverter::readSource(Source &source, const OGRGeometry *clipShape, cons
         }
         transforms.emplace(layer, std::move(transform));
     }
-
-    OGREnvelope clipBox;
-    if (clipShape)
-        clipShape->getEnvelope(&clipBox);
 
     // The dataset-wide reader: the OSM driver needs its layers read interleaved.
     dataset.ResetReading();
@@ -321,17 +339,17 @@ bool MapConverter::readSource(Source &source, const OGRGeometry *clipShape, cons
                 continue;
             }
         }
-        if (clipShape) {
+        if (clip) {
             OGREnvelope env;
             geometry->getEnvelope(&env);
-            if (!env.Intersects(clipBox)) {
+            if (!clip->meets(env)) {
                 ++m_report.outsideClip;
                 continue;
             }
-            if (!clipBox.Contains(env)) {
+            if (!clip->holds(env)) {
                 // Cut at the edge: the part inside stays, lines end and
-                // regions close along the box.
-                std::unique_ptr<OGRGeometry> cut(geometry->Intersection(clipShape));
+                // regions close along the area's edge.
+                std::unique_ptr<OGRGeometry> cut(geometry->Intersection(clip->shape.get()));
                 if (!cut || cut->IsEmpty()) {
                     ++m_report.outsideClip;
                     continue;

@@ -25,8 +25,11 @@ struct ClipBox
     double maxLat = 0;
 
     static std::optional<ClipBox> parse(const QString &text, QString *error);
-    ClipBox united(const ClipBox &other) const;
+    bool operator==(const ClipBox &) const = default;
 };
+
+// The area a map keeps: the union of its boxes; no box = everything.
+using ClipArea = std::vector<ClipBox>;
 
 // Reads vector sources through GDAL, sends each feature to the style's layers
 // and gathers the features of a map in memory: coordinates reprojected to
@@ -49,12 +52,12 @@ public:
 
     // Opens a source ("-" is standard input) and learns the area it declares.
     bool openSource(const QString &path, QString *error);
-    // The union of the areas the open sources declare; nothing when any of
+    // The areas the open sources declare (each box once); none when any of
     // them declares none.
-    std::optional<ClipBox> declaredArea() const;
-    // Reads every open source in order, keeping what meets `clip` (cut at its
-    // edge) or everything when there is none.
-    bool readSources(const std::optional<ClipBox> &clip, const Progress &progress, QString *error);
+    ClipArea declaredArea() const;
+    // Reads every open source in order, keeping what meets `area` (cut at its
+    // edge), or everything when the area has no box.
+    bool readSources(const ClipArea &area, const Progress &progress, QString *error);
     // Fills the store with header and layers; refuses an extent the format
     // cannot hold or a conversion that found nothing.
     bool finish(OrvaneData &data, const QString &title, QString *error);
@@ -87,7 +90,8 @@ private:
         QList<qint32> coords;
     };
     struct Source;
-    bool readSource(Source &source, const OGRGeometry *clipShape, const Progress &progress, QString *error);
+    struct Clip;
+    bool readSource(Source &source, const Clip *clip, const Progress &progress, QString *error);
     void takeFeature(OGRFeature &feature, const QString &sourceLayer, OGRGeometry &geometry);
     void addMapFeature(size_t layer, const QByteArray &name, Parts parts);
     QByteArray nameOf(OGRFeature &feature, const QStringList &fields, const AttributeLookup &attribute);

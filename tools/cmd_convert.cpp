@@ -41,10 +41,13 @@ QString degrees(double value)
     return QString::number(value, 'f', 7);
 }
 
-QString areaText(const ClipBox &box)
+QString areaText(const ClipArea &area)
 {
-    return QStringLiteral("%1 to %2 E, %3 to %4 N").arg(degrees(box.minLon), degrees(box.maxLon), degrees(box.minLat),
-                                                        degrees(box.maxLat));
+    QStringList boxes;
+    for (const ClipBox &box : area)
+        boxes << QStringLiteral("%1 to %2 E, %3 to %4 N").arg(degrees(box.minLon), degrees(box.maxLon),
+                                                             degrees(box.minLat), degrees(box.maxLat));
+    return boxes.join(QStringLiteral(" and "));
 }
 
 constexpr qint64 largeSourceBytes = 1 << 20;
@@ -124,11 +127,12 @@ int convert(const QStringList &arguments)
     auto style = ConvertStyle::load(stylePath(parser.value(styleOption)), &error);
     if (!style)
         return toolError(err, "convert", error + QStringLiteral(" (shipped styles: %1)").arg(shippedStyleNames().join(QStringLiteral(", "))));
-    std::optional<ClipBox> givenClip;
+    ClipArea givenClip;
     if (parser.isSet(clipOption)) {
-        givenClip = ClipBox::parse(parser.value(clipOption), &error);
-        if (!givenClip)
+        const std::optional<ClipBox> box = ClipBox::parse(parser.value(clipOption), &error);
+        if (!box)
             return toolError(err, "convert", error);
+        givenClip = {*box};
     }
 
     const QString credit = style->credit;
@@ -136,8 +140,8 @@ int convert(const QStringList &arguments)
     for (const QString &source : sources)
         if (!converter.openSource(source, &error))
             return toolError(err, "convert", error);
-    const std::optional<ClipBox> declared = converter.declaredArea();
-    const std::optional<ClipBox> clip = parser.isSet(noClipOption) ? std::nullopt : givenClip ? givenClip : declared;
+    const ClipArea declared = converter.declaredArea();
+    const ClipArea clip = parser.isSet(noClipOption) ? ClipArea() : parser.isSet(clipOption) ? givenClip : declared;
     {
         ProgressBar bar(isatty(STDERR_FILENO));
         if (!converter.readSources(clip, std::ref(bar), &error))
@@ -160,10 +164,10 @@ int convert(const QStringList &arguments)
     // The summary is data, on standard output, unless the map itself goes there.
     QTextStream standardOutput(stdout);
     QTextStream &out = isStandardStream(outPath) ? err : standardOutput;
-    const QString area = givenClip ? areaText(*givenClip) + QStringLiteral(" (--clip)")
-        : parser.isSet(noClipOption) ? QStringLiteral("everything the sources hold (--no-clip)")
-        : declared ? areaText(*declared) + QStringLiteral(", declared by the source%1").arg(sources.size() > 1 ? "s" : "")
-                   : QStringLiteral("everything the sources hold (not every source declares its area)");
+    const QString area = parser.isSet(clipOption) ? areaText(clip) + QStringLiteral(" (--clip)")
+        : parser.isSet(noClipOption)              ? QStringLiteral("everything the sources hold (--no-clip)")
+        : !clip.empty() ? areaText(clip) + QStringLiteral(", declared by the source%1").arg(sources.size() > 1 ? "s" : "")
+                        : QStringLiteral("everything the sources hold (not every source declares its area)");
     const MapConverter::Report &r = converter.report();
     out << "wrote " << (isStandardStream(outPath) ? QStringLiteral("standard output") : outPath) << " (" << bytes.size()
         << " bytes) from " << r.sourceFeatures << " source features\n";

@@ -76,6 +76,27 @@ QList<qint64> ints(const QJsonValue &v)
     return out;
 }
 
+// An extract as the OpenStreetMap website exports it: the asked-for box, a
+// named way that touches it given in full (a river running 15 km east of
+// it), a named place inside and one outside.
+QByteArray osmExtract(double minLon, double maxLon, const QByteArray &prefix, bool withBounds = true)
+{
+    const QByteArray lon0 = QByteArray::number(minLon, 'f', 7), lon1 = QByteArray::number(maxLon, 'f', 7);
+    const QByteArray inside = QByteArray::number(minLon + 0.002, 'f', 7);
+    const QByteArray bounds = R"( <bounds minlat="40.0000000" minlon=")" + lon0 + R"(" maxlat="40.0100000" maxlon=")" + lon1
+        + "\"/>\n";
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6" generator="test">
+)" + (withBounds ? bounds : QByteArray()) + R"( <node id="1" version="1" lat="40.0050000" lon=")" + inside + R"("/>
+ <node id="2" version="1" lat="40.0050000" lon="116.5000000"/>
+ <node id="3" version="1" lat="40.0020000" lon=")" + inside + R"("><tag k="name" v=")" + prefix + R"( inside"/></node>
+ <node id="4" version="1" lat="40.0020000" lon="116.4500000"><tag k="name" v=")" + prefix + R"( outside"/></node>
+ <way id="10" version="1"><nd ref="1"/><nd ref="2"/><tag k="waterway" v="river"/><tag k="name" v=")" + prefix
+        + R"( river"/></way>
+</osm>
+)";
+}
+
 } // namespace
 
 class TestConvert : public QObject
@@ -275,6 +296,71 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(message), r.err.constData());
         QVERIFY(!QFile::exists(map));
+    }
+
+    // The area a map keeps: the sources' declared areas by default (each
+    // source's own box, features crossing its edge cut there), --clip's box,
+    // or everything.
+    void clipArea_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("area");          // the summary's area line
+        QTest::addColumn<QStringList>("places");    // the named points kept
+        QTest::addColumn<qint64>("riverEnd");       // east end of the river's first part, map units
+        QTest::addColumn<QList<qint64>>("riverParts"); // its part lengths
+
+        const QString declared = QStringLiteral("116.3000000 to 116.3100000 E, 40.0000000 to 40.0100000 N");
+        QTest::newRow("declared") << QStringList{"a.osm"} << QStringList() << declared + ", declared by the source"
+                                  << QStringList{"a inside"} << qint64(1163100000) << QList<qint64>{4};
+        QTest::newRow("--no-clip") << QStringList{"a.osm"} << QStringList{"--no-clip"}
+                                   << "everything the sources hold (--no-clip)" << QStringList{"a inside", "a outside"}
+                                   << qint64(1165000000) << QList<qint64>{4};
+        QTest::newRow("--clip overrides") << QStringList{"a.osm"} << QStringList{"--clip", "116.30,40.00,116.46,40.01"}
+                                          << "116.3000000 to 116.4600000 E, 40.0000000 to 40.0100000 N (--clip)"
+                                          << QStringList{"a inside", "a outside"} << qint64(1164600000) << QList<qint64>{4};
+        // Two extracts keep both boxes, not the land between them: the river
+        // of the first crosses the second's box and is kept there too.
+        QTest::newRow("two extracts") << QStringList{"a.osm", "b.osm"} << QStringList()
+                                      << declared + " and 116.4000000 to 116.4100000 E, 40.0000000 to 40.0100000 N, declared by the sources"
+                                      << QStringList{"a inside", "b inside"} << qint64(1163100000) << QList<qint64>{4, 4};
+        QTest::newRow("a source without an area") << QStringList{"a.osm", "plain.osm"} << QStringList()
+                                                  << "everything the sources hold (not every source declares its area)"
+                                                  << QStringList{"a inside", "a outside", "c inside", "c outside"}
+                                                  << qint64(1165000000) << QList<qint64>{4};
+    }
+
+    void clipArea()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, area);
+        QFETCH(QStringList, places);
+        QFETCH(qint64, riverEnd);
+        QFETCH(QList<qint64>, riverParts);
+
+        writeFile(m_dir.filePath("a.osm"), osmExtract(116.30, 116.31, "a"));
+        writeFile(m_dir.filePath("b.osm"), osmExtract(116.40, 116.41, "b"));
+        writeFile(m_dir.filePath("plain.osm"), osmExtract(116.30, 116.31, "c", false));
+        for (QString &source : sources)
+            source = m_dir.filePath(source);
+        const QString map = m_dir.filePath("clipped.mapdata");
+        const ToolRun r = orvanetool(QStringList{"convert"} + sources + QStringList{"--style", m_dir.filePath("plain.json"), "--out", map} + extra);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY2(r.out.contains("\n  area: " + area.toUtf8() + '\n'), r.out.constData());
+
+        const auto features = featuresByName(info(map));
+        QStringList points;
+        for (const QJsonObject &f : features)
+            if (f.value("layer").toString() == u"points")
+                points << f.value("name").toString();
+        points.sort();
+        QCOMPARE(points, places);
+        // The river is cut at the edge, not dropped: it still starts inside.
+        const QJsonObject river = features.value("a river");
+        QCOMPARE(ints(river.value("partLengths")), riverParts);
+        const QList<qint64> coords = ints(river.value("coords"));
+        QCOMPARE(coords.mid(0, 4), (QList<qint64>{1163020000, 400050000, riverEnd, 400050000}));
     }
 
     // The real OpenStreetMap extract of the demo map, with the shipped style:
