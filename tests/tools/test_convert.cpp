@@ -298,6 +298,49 @@ private slots:
         QVERIFY(!QFile::exists(map));
     }
 
+    // --style NAME names a style compiled into the tool; without --style, osm.
+    void shippedStyles_data()
+    {
+        QTest::addColumn<QStringList>("style");
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("layer");  // where the feature named "f" goes
+        QTest::addColumn<QByteArray>("credit");
+
+        const QByteArray osm = R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6" generator="test">
+ <node id="1" version="1" lat="40.0000000" lon="116.3000000"/>
+ <node id="2" version="1" lat="40.0010000" lon="116.3010000"/>
+ <way id="10" version="1"><nd ref="1"/><nd ref="2"/><tag k="highway" v="primary"/><tag k="name" v="f"/></way>
+</osm>
+)";
+        QTest::newRow("default") << QStringList() << "city.osm" << osm << "main roads"
+                                 << QByteArray("OpenStreetMap contributors");
+        QTest::newRow("osm") << QStringList{"--style", "osm"} << "city.osm" << osm << "main roads"
+                             << QByteArray("OpenStreetMap contributors");
+        // A GeoJSON file's layer is named after the file, as a Natural Earth shapefile's is.
+        QTest::newRow("naturalearth") << QStringList{"--style", "naturalearth"} << "naturalearth_cities.geojson"
+                                      << collection({feature("f", R"({"type":"Point","coordinates":[116.3,40.0]})")})
+                                      << "capitals" << QByteArray("Made with Natural Earth");
+    }
+
+    void shippedStyles()
+    {
+        QFETCH(QStringList, style);
+        QFETCH(QString, sourceName);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, layer);
+        QFETCH(QByteArray, credit);
+
+        const QString path = m_dir.filePath(sourceName);
+        writeFile(path, source);
+        const QString map = m_dir.filePath("styled.mapdata");
+        const ToolRun r = orvanetool(QStringList{"convert", path, "--out", map} + style);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY2(r.out.contains("\n  credit: ") && r.out.contains(credit), r.out.constData());
+        QCOMPARE(featuresByName(info(map)).value("f").value("layer").toString(), layer);
+    }
+
     // The area a map keeps: the sources' declared areas by default (each
     // source's own box, features crossing its edge cut there), --clip's box,
     // or everything.
