@@ -4,6 +4,7 @@
 #include "StandardInput.h"
 #include "WrapInt.h"
 
+#include <cpl_error.h>
 #include <gdal_priv.h>
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
@@ -220,11 +221,19 @@ bool MapConverter::openSource(const QString &path, QString *error)
     const QByteArray nativePath = QFile::encodeName(file);
     Source source;
     source.path = fromStdin ? QStringLiteral("standard input") : path;
+    // GDAL's own reason joins ours on one line instead of a line of its own.
+    CPLErrorReset();
+    CPLPushErrorHandler(CPLQuietErrorHandler);
     source.dataset.reset(GDALDataset::FromHandle(
-        GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+        GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr,
+                   nullptr, nullptr)));
+    CPLPopErrorHandler();
     if (!source.dataset) {
-        if (error)
-            *error = QStringLiteral("%1: not a vector source GDAL can read").arg(source.path);
+        if (error) {
+            const QString why = QString::fromUtf8(CPLGetLastErrorMsg()).simplified();
+            *error = QStringLiteral("%1: not a vector source GDAL can read").arg(source.path)
+                + (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
+        }
         return false;
     }
     source.area = declaredAreaOf(*source.dataset);

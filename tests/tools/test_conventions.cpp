@@ -171,6 +171,7 @@ private slots:
 
         QTest::newRow("convert: nothing") << "convert" << QStringList();
         QTest::newRow("convert: no --out") << "convert" << QStringList{"a.osm"};
+        QTest::newRow("convert: missing source") << "convert" << QStringList{"nosuch.osm", "--out", "m.mapdata"};
         QTest::newRow("convert: two stdins") << "convert" << QStringList{"-", "-", "--out", "m.mapdata"};
         QTest::newRow("convert: clip and no-clip")
             << "convert" << QStringList{"a.osm", "--out", "m.mapdata", "--clip", "1,1,2,2", "--no-clip"};
