@@ -2,6 +2,7 @@
 
 #include "OrvaneData.h"
 #include "StandardInput.h"
+#include "ToolArguments.h"
 #include "WrapInt.h"
 
 #include <cpl_error.h>
@@ -214,7 +215,7 @@ OGRPolygon boxPolygon(const ClipBox &box)
 bool MapConverter::openSource(const QString &path, QString *error)
 {
     // Standard input goes to a file first: GDAL's drivers seek back and forth.
-    const bool fromStdin = path == QLatin1String("-");
+    const bool fromStdin = isStandardStream(path);
     const QString file = fromStdin ? standardInputCopy(error) : path;
     if (file.isEmpty())
         return false;

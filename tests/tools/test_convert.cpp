@@ -356,6 +356,11 @@ private slots:
         const QString declared = QStringLiteral("116.3000000 to 116.3100000 E, 40.0000000 to 40.0100000 N");
         QTest::newRow("declared") << QStringList{"a.osm"} << QStringList() << declared + ", declared by the source"
                                   << QStringList{"a inside"} << qint64(1163100000) << QList<qint64>{4};
+        // The same extract as PBF (made with `osmium cat a.osm -o river-extract.osm.pbf`):
+        // its header box is the declared area.
+        QTest::newRow("pbf header box") << QStringList{"river-extract.osm.pbf"} << QStringList()
+                                        << declared + ", declared by the source" << QStringList{"a inside"}
+                                        << qint64(1163100000) << QList<qint64>{4};
         QTest::newRow("--no-clip") << QStringList{"a.osm"} << QStringList{"--no-clip"}
                                    << "everything the sources hold (--no-clip)" << QStringList{"a inside", "a outside"}
                                    << qint64(1165000000) << QList<qint64>{4};
@@ -386,7 +391,7 @@ private slots:
         writeFile(m_dir.filePath("b.osm"), osmExtract(116.40, 116.41, "b"));
         writeFile(m_dir.filePath("plain.osm"), osmExtract(116.30, 116.31, "c", false));
         for (QString &source : sources)
-            source = m_dir.filePath(source);
+            source = source.endsWith(u".pbf") ? QStringLiteral(ORVANE_SOURCE_DIR "/tests/tools/") + source : m_dir.filePath(source);
         const QString map = m_dir.filePath("clipped.mapdata");
         const ToolRun r = orvanetool(QStringList{"convert"} + sources + QStringList{"--style", m_dir.filePath("plain.json"), "--out", map} + extra);
         QVERIFY2(r.exitCode == 0, r.err.constData());
