@@ -10,7 +10,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source_dir=${ORVANE_SOURCE_DIR:-$here}
-bin=${ORVANE_BIN:-$here/build/release/orvane}
+bin=${ORVANE_BIN:-$here/build/bin/orvane}
 tool=${ORVANETOOL:-$(dirname "$bin")/orvanetool}
 
 for program in Xvfb xdotool import python3; do
