@@ -283,15 +283,16 @@ std::optional<ConvertStyle> ConvertStyle::parse(const QByteArray &json, const QS
     return style;
 }
 
-std::optional<ConvertStyle> ConvertStyle::load(const QString &path, QString *error)
+std::optional<ConvertStyle> ConvertStyle::load(const QString &path, QString *error, const QString &shownPath)
 {
+    const QString shown = shownPath.isEmpty() ? path : shownPath;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: %2").arg(shown, path.isEmpty() ? QStringLiteral("No such file or directory") : file.errorString());
         return std::nullopt;
     }
-    return parse(file.readAll(), path, error);
+    return parse(file.readAll(), shown, error);
 }
 
 bool styleLayerTakes(const StyleLayer &layer, const QString &sourceLayer, const AttributeLookup &attribute)

@@ -55,7 +55,8 @@ struct ConvertStyle
     // Parses a style; on failure returns nothing and sets *error to a message
     // that names the line ("style.json:12: unknown kind 'area'").
     static std::optional<ConvertStyle> parse(const QByteArray &json, const QString &fileName, QString *error);
-    static std::optional<ConvertStyle> load(const QString &path, QString *error);
+    // Messages name the file `shownPath` where one is given.
+    static std::optional<ConvertStyle> load(const QString &path, QString *error, const QString &shownPath = QString());
 };
 
 // Attribute lookup of one source feature: the value of a key, or an empty

@@ -1,5 +1,7 @@
 #include "GbkText.h"
 
+#include "GbkCharacter.h"
+
 #include <QList>
 #include <QStringEncoder>
 #include <optional>
@@ -74,4 +76,21 @@ QByteArray GbkText::encode(const QString &text)
     if (replacedCharacters > before && textsWithReplacements.size() < 8)
         textsWithReplacements << text;
     return out;
+}
+
+QByteArray GbkText::encodeField(const QString &text)
+{
+    QByteArray gbk = encode(text);
+    if (gbk.size() <= fieldBytes)
+        return gbk;
+    qsizetype cut = 0;
+    for (;;) {
+        const qsizetype step = gbkCharacterLength(gbk, cut);
+        if (cut + step > fieldBytes)
+            break;
+        cut += step;
+    }
+    gbk.truncate(cut);
+    ++cutTexts;
+    return gbk;
 }

@@ -13,9 +13,16 @@ class GbkText
 {
 public:
     QByteArray encode(const QString &text);
+    // encode() for a text field of a map file, whose length is two bytes: a
+    // longer text is cut after its last whole character within 65535 bytes,
+    // and counted.
+    QByteArray encodeField(const QString &text);
+
+    static constexpr qsizetype fieldBytes = 65535;
 
     int replacedCharacters = 0;        // characters replaced so far
     QStringList textsWithReplacements; // the first few texts that needed one
+    int cutTexts = 0;                  // texts encodeField() cut
 
 private:
     QByteArray encodeChar(char32_t c);

@@ -1,9 +1,9 @@
 #include "MapConverter.h"
 
-#include "GbkCharacter.h"
 #include "OrvaneData.h"
 #include "StandardInput.h"
 #include "ToolArguments.h"
+#include "ToolPath.h"
 #include "WrapInt.h"
 
 #include <cpl_error.h>
@@ -177,7 +177,8 @@ struct MapConverter::Source
     std::optional<ClipBox> area;
 };
 
-MapConverter::MapConverter(ConvertStyle style) : m_style(std::move(style)), m_features(m_style.layers.size())
+MapConverter::MapConverter(ConvertStyle style, bool keepGoing)
+    : m_style(std::move(style)), m_keepGoing(keepGoing), m_features(m_style.layers.size())
 {
     GDALAllRegister();
 }
@@ -220,16 +221,15 @@ bool MapConverter::openSource(const QString &path, QString *error)
     const QString file = fromStdin ? standardInputCopy(error) : path;
     if (file.isEmpty())
         return false;
-    const QByteArray nativePath = QFile::encodeName(file);
+    // GDAL takes the name's bytes as they were given.
+    const QByteArray nativePath = argumentBytes(file);
     Source source;
-    source.path = fromStdin ? QStringLiteral("standard input") : path;
-    // GDAL's own reason joins ours on one line instead of a line of its own.
+    source.path = fromStdin ? QStringLiteral("standard input") : shownArgument(path);
+    // GDAL's own reason joins ours on one line.
     CPLErrorReset();
-    CPLPushErrorHandler(CPLQuietErrorHandler);
     source.dataset.reset(GDALDataset::FromHandle(
         GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr,
                    nullptr, nullptr)));
-    CPLPopErrorHandler();
     if (!source.dataset) {
         if (error) {
             const QString why = QString::fromUtf8(CPLGetLastErrorMsg()).simplified();
@@ -320,11 +320,23 @@ bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &
     }
 
     // The dataset-wide reader: the OSM driver needs its layers read interleaved.
+    // A driver ends a damaged file (an extract cut short, a truncated .shp) by
+    // raising an error and returning no more features, or goes on past a
+    // record it could not read; either way what was read is not the source.
+    // Errors are taken only from GDAL's reading itself, not from the cutting
+    // and reprojection below (GEOS reports a bad ring as an error too).
     dataset.ResetReading();
+    QString readError;
+    int featuresBeforeError = 0;
     for (;;) {
         OGRLayer *layer = nullptr;
         double fraction = 0;
+        CPLErrorReset();
         OGRFeatureUniquePtr feature(dataset.GetNextFeature(&layer, &fraction, nullptr, nullptr));
+        if (readError.isEmpty() && CPLGetLastErrorType() >= CE_Failure) {
+            readError = QString::fromUtf8(CPLGetLastErrorMsg()).simplified();
+            featuresBeforeError = m_report.sourceFeatures;
+        }
         if (!feature)
             break;
         if (progress)
@@ -373,6 +385,16 @@ bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &
     }
     if (progress)
         progress(source.path, 1.0);
+    if (readError.isEmpty())
+        return true;
+    const QString what = QStringLiteral("%1: GDAL failed to read it after %2 features (%3)")
+                             .arg(source.path).arg(featuresBeforeError).arg(readError);
+    if (!m_keepGoing) {
+        if (error)
+            *error = what + QStringLiteral("; nothing written (--keep-going keeps what was read)");
+        return false;
+    }
+    m_report.damagedSources << what;
     return true;
 }
 
@@ -381,19 +403,7 @@ QByteArray MapConverter::nameOf(OGRFeature &, const QStringList &fields, const A
     for (const QString &field : fields) {
         const QString value = attribute(field).trimmed();
         if (!value.isEmpty()) {
-            QByteArray gbk = m_gbk.encode(value);
-            // A name's length is a 16-bit field; cut a longer one at a character.
-            if (gbk.size() > 65535) {
-                qsizetype cut = 0;
-                for (;;) {
-                    const qsizetype step = gbkCharacterLength(gbk, cut);
-                    if (cut + step > 65535)
-                        break;
-                    cut += step;
-                }
-                gbk.truncate(cut);
-            }
-            return gbk;
+            return m_gbk.encodeField(value);
         }
     }
     return QByteArray();
@@ -514,8 +524,12 @@ void MapConverter::addMapFeature(size_t layer, const QByteArray &name, Parts par
 bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error)
 {
     if (!m_haveExtent) {
-        if (error)
-            *error = QStringLiteral("no source feature matched a layer of the style: nothing to write");
+        if (error) {
+            *error = m_report.sourceFeatures == 0 ? QStringLiteral("the sources hold no feature: nothing to write")
+                                                  : QStringLiteral("no source feature matched a layer of the style: nothing to write");
+            for (const QString &damaged : std::as_const(m_report.damagedSources))
+                *error += QStringLiteral("; ") + damaged;
+        }
         return false;
     }
     const auto scale = MapScale::choose(m_minX, m_minY, m_maxX, m_maxY, error);
@@ -523,7 +537,7 @@ bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error
         return false;
 
     data.leadingValue = 0;
-    data.title = m_gbk.encode(title);
+    data.title = m_gbk.encodeField(title);
     data.unitScale = scale->unitScale;
     data.unitDivisor = scale->unitDivisor;
     data.scaleX = scale->scaleX;
@@ -548,7 +562,7 @@ bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error
     for (size_t i = 0; i < m_style.layers.size(); ++i) {
         const StyleLayer &s = m_style.layers[i];
         MapLayer &l = data.layers[i];
-        l.name = m_gbk.encode(s.name);
+        l.name = m_gbk.encodeField(s.name);
         l.showLabels = s.labels ? 1 : 0;
         l.visible = s.visible ? 1 : 0;
         l.zoomLimited = s.zoomLimited ? 1 : 0;
@@ -565,5 +579,6 @@ bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error
     m_features.assign(m_style.layers.size(), {});
     m_report.replacedCharacters = m_gbk.replacedCharacters;
     m_report.textsWithReplacements = m_gbk.textsWithReplacements;
+    m_report.cutTexts = m_gbk.cutTexts;
     return true;
 }

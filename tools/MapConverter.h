@@ -45,7 +45,9 @@ public:
     // progress(source path, fraction 0..1) is called while a source is read.
     using Progress = std::function<void(const QString &path, double fraction)>;
 
-    explicit MapConverter(ConvertStyle style);
+    // keepGoing: a source GDAL fails to read to its end keeps what was read
+    // (and is named in the report) instead of refusing the conversion.
+    explicit MapConverter(ConvertStyle style, bool keepGoing = false);
     ~MapConverter();
     MapConverter(const MapConverter &) = delete;
     MapConverter &operator=(const MapConverter &) = delete;
@@ -77,6 +79,8 @@ public:
         int unusableGeometry = 0; // empty, degenerate, or beyond the coordinate range
         int replacedCharacters = 0;
         QStringList textsWithReplacements;
+        int cutTexts = 0;             // names and texts cut to the format's 65535 bytes
+        QStringList damagedSources;   // read only in part (keepGoing), each with GDAL's reason
         MapScale scale;
         qint32 fullZoom = 0;
         double minLon = 0, minLat = 0, maxLon = 0, maxLat = 0;
@@ -97,6 +101,7 @@ private:
     QByteArray nameOf(OGRFeature &feature, const QStringList &fields, const AttributeLookup &attribute);
 
     ConvertStyle m_style;
+    bool m_keepGoing = false;
     std::vector<Source> m_sources;
     GbkText m_gbk;
     std::vector<std::vector<MapFeature>> m_features; // per style layer

@@ -25,13 +25,26 @@ std::optional<MapScale> MapScale::choose(qint32 minX, qint32 minY, qint32 maxX, 
         return std::nullopt;
     }
 
+    // A view centred on the map reaches half its width beyond the map's centre
+    // on each side; the viewer's narrowest view must fit there. An extent at
+    // the very end of the range (a point at 214.7483647 degrees) leaves no
+    // room at all, and no scaleX could keep such a view's edges in 32 bits.
+    const qint64 centre = (qint64(minX) + maxX) / 2;
+    const qint64 room = 2 * (int32Max - std::abs(centre)); // widest view centred on the map
+    if (room < smallestViewUnits) {
+        if (error)
+            *error = QStringLiteral("the map reaches %1 degrees of longitude: a view centred on it would leave "
+                                    "the +-%2 degrees a map file can hold")
+                         .arg((std::abs(minX) > std::abs(maxX) ? minX : maxX) * 1e-7, 0, 'f', 7)
+                         .arg(int32Max * 1e-7, 0, 'f', 7);
+        return std::nullopt;
+    }
+
     MapScale s;
     s.latitude = std::clamp((double(minY) + double(maxY)) / 2 * 1e-7, -85.0, 85.0);
     const double cosLat = std::cos(s.latitude * M_PI / 180);
     const double metresPerUnit = 1e-7 * metresPerDegree * cosLat;
 
-    const qint64 centre = (qint64(minX) + maxX) / 2;
-    const qint64 room = 2 * (int32Max - std::abs(centre)); // widest view centred on the map
     const qint64 needed = std::min({tapHeadroom * std::max(width, smallestViewUnits), room, int32Max});
     const int largestScaleX = int(std::clamp<qint64>(int32Max / needed, 1, maxScaleX));
 

@@ -32,6 +32,8 @@ struct MapScale
     qint32 largestExactZoom = 0; // zoom value (metres) up to which scaleX * width fits 32 bits
     double largestExactWidthDegrees = 0;
 
-    // Nothing when the extent is wider than a 32-bit map coordinate span.
+    // Nothing (and *error says why) when the extent is wider than a 32-bit map
+    // coordinate span, or lies so near the end of the range that the viewer's
+    // narrowest view centred on it would leave 32-bit coordinates.
     static std::optional<MapScale> choose(qint32 minX, qint32 minY, qint32 maxX, qint32 maxY, QString *error);
 };

@@ -4,6 +4,7 @@
 #include "OrvaneUtil.h"
 #include "StandardInput.h"
 #include "ToolArguments.h"
+#include "ToolPath.h"
 
 #include <QTextCodec>
 #include <QTextStream>
@@ -12,16 +13,19 @@ int loadToolMap(QTextStream &err, const char *command, const QString &path, Orva
 {
     const bool fromStdin = isStandardStream(path);
     QString error;
-    const QString file = fromStdin ? standardInputCopy(&error) : path;
-    if (file.isEmpty()) {
+    const QString file = fromStdin ? standardInputCopy(&error) : openablePath(path);
+    if (fromStdin && file.isEmpty()) {
         toolError(err, command, error);
         return OrvaneData::LoadCannotOpen;
     }
-    const QString shown = fromStdin ? QStringLiteral("standard input") : path;
     util.setQTextCodec(QTextCodec::codecForName("GBK"));
-    data.setOrvaneUtil(&util, nullptr, file);
-    const int result = data.loaddata();
+    int result = OrvaneData::LoadCannotOpen;
+    if (!file.isEmpty()) {
+        data.setOrvaneUtil(&util, nullptr, file);
+        result = data.loaddata();
+    }
     if (result != OrvaneData::LoadOk) {
+        const QString shown = fromStdin ? QStringLiteral("standard input") : shownArgument(path);
         const char *why = result == OrvaneData::LoadCannotOpen ? "cannot be opened" : "is not a well-formed map file";
         toolError(err, command, QStringLiteral("%1 %2 (%3)").arg(shown, QLatin1String(why)).arg(result));
     }

@@ -5,9 +5,9 @@ class OrvaneData;
 class OrvaneUtil;
 class QTextStream;
 
-// Loads the map file at `path` into `data` the way every map-reading
-// subcommand does: `util` gets the GBK codec first, and a refused file is
-// reported on `err` as
+// Loads the map file at `path` (an argument, ToolPath.h: its bytes name the
+// file) into `data` the way every map-reading subcommand does: `util` gets the
+// GBK codec first, and a refused file is reported on `err` as
 //   orvanetool <command>: <path> cannot be opened (-1)
 //   orvanetool <command>: <path> is not a well-formed map file (-2)
 // The path "-" reads the map from standard input: the loader reads bodies on

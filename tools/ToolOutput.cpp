@@ -1,10 +1,54 @@
 #include "ToolOutput.h"
 
 #include "ToolArguments.h"
+#include "ToolPath.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// QSaveFile's steps for a name Qt cannot spell (not UTF-8): a temporary file
+// in the same folder, synced, then renamed over the name by its bytes.
+bool writeByBytes(const QString &argument, const QByteArray &bytes, QString *error)
+{
+    const QByteArray path = argumentBytes(argument);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folderBytes = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const QString shown = shownArgument(argument);
+    const QString folder = openablePath(argumentFromBytes(folderBytes));
+    if (folder.isEmpty()) {
+        *error = shown + QStringLiteral(": the folder does not exist");
+        return false;
+    }
+    QTemporaryFile file(folder + QStringLiteral("/.orvanetool-XXXXXX"));
+    struct stat existing{};
+    mode_t mode = 0;
+    if (stat(path.constData(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        mode = umask(0);
+        umask(mode);
+        mode = 0666 & ~mode;
+    }
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = shown + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    if (fchmod(file.handle(), mode) != 0 || fsync(file.handle()) != 0
+        || rename(QFile::encodeName(file.fileName()).constData(), path.constData()) != 0) {
+        *error = shown + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    file.setAutoRemove(false); // it is the output now
+    return true;
+}
+} // namespace
 
 bool writeToolOutput(const QString &path, const QByteArray &bytes, QString *error)
 {
@@ -15,6 +59,8 @@ bool writeToolOutput(const QString &path, const QByteArray &bytes, QString *erro
         *error = QStringLiteral("standard output: ") + out.errorString();
         return false;
     }
+    if (!isUtf8Argument(path))
+        return writeByBytes(path, bytes, error);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;

@@ -3,6 +3,7 @@
 #include <QString>
 
 // Writes what a subcommand makes (a map, a picture) to `path` whole or not at
-// all, or to standard output when `path` is "-". On failure returns false and
+// all, or to standard output when `path` is "-". `path` is a command-line
+// argument (ToolPath.h): its bytes name the file. On failure returns false and
 // sets *error to the reason.
 bool writeToolOutput(const QString &path, const QByteArray &bytes, QString *error);

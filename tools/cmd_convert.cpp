@@ -1,11 +1,13 @@
 // orvanetool convert: builds a .mapdata map from vector sources GDAL reads
 // (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...).
+#include "GdalMessages.h"
 #include "MapConverter.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolOutput.h"
+#include "ToolPath.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -48,6 +50,24 @@ QString areaText(const ClipArea &area)
         boxes << QStringLiteral("%1 to %2 E, %3 to %4 N").arg(degrees(box.minLon), degrees(box.maxLon),
                                                              degrees(box.minLat), degrees(box.maxLat));
     return boxes.join(QStringLiteral(" and "));
+}
+
+// What the map lost against its sources, on one line: replaced characters,
+// cut texts, sources read only in part (--keep-going). Empty when nothing.
+QString closingWarning(const MapConverter::Report &r)
+{
+    QStringList parts;
+    if (r.replacedCharacters > 0)
+        parts << QStringLiteral("%1 characters have no GBK form and were replaced (base letter, or the mark U+3013) in: %2%3")
+                     .arg(r.replacedCharacters)
+                     .arg(r.textsWithReplacements.join(QStringLiteral(", ")))
+                     .arg(r.textsWithReplacements.size() >= 8 ? QStringLiteral(", ...") : QString());
+    if (r.cutTexts > 0)
+        parts << QStringLiteral("%1 names or texts longer than %2 bytes were cut to that length")
+                     .arg(r.cutTexts).arg(GbkText::fieldBytes);
+    for (const QString &damaged : r.damagedSources)
+        parts << damaged + QStringLiteral(", kept what was read (--keep-going)");
+    return parts.join(QStringLiteral("; "));
 }
 
 constexpr qint64 largeSourceBytes = 1 << 20;
@@ -112,7 +132,9 @@ int convert(const QStringList &arguments)
     const QCommandLineOption clipOption(QStringLiteral("clip"), QStringLiteral("keep only this box, in degrees, instead of the declared area"),
                                         QStringLiteral("MINLON,MINLAT,MAXLON,MAXLAT"));
     const QCommandLineOption noClipOption(QStringLiteral("no-clip"), QStringLiteral("keep everything the sources hold"));
-    parser.addOptions({outOption, styleOption, titleOption, clipOption, noClipOption});
+    const QCommandLineOption keepGoingOption(QStringLiteral("keep-going"),
+        QStringLiteral("write what could be read of a damaged source instead of refusing it"));
+    parser.addOptions({outOption, styleOption, titleOption, clipOption, noClipOption, keepGoingOption});
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "convert"))
         return *status;
     const QStringList sources = parser.positionalArguments();
@@ -124,7 +146,8 @@ int convert(const QStringList &arguments)
         return toolError(err, "convert", QStringLiteral("give --clip or --no-clip, not both"));
 
     QString error;
-    auto style = ConvertStyle::load(stylePath(parser.value(styleOption)), &error);
+    const QString styleArgument = stylePath(parser.value(styleOption));
+    auto style = ConvertStyle::load(openablePath(styleArgument), &error, shownArgument(styleArgument));
     if (!style)
         return toolError(err, "convert", error + QStringLiteral(" (shipped styles: %1)").arg(shippedStyleNames().join(QStringLiteral(", "))));
     ClipArea givenClip;
@@ -135,31 +158,39 @@ int convert(const QStringList &arguments)
         givenClip = {*box};
     }
 
+    // From here on GDAL speaks: its messages come before the one closing line.
+    GdalMessages::install();
+    const auto refuse = [&err](const QString &reason) {
+        GdalMessages::print(err, "convert", reason);
+        return toolError(err, "convert", reason);
+    };
     const QString credit = style->credit;
-    MapConverter converter(std::move(*style));
+    MapConverter converter(std::move(*style), parser.isSet(keepGoingOption));
     for (const QString &source : sources)
         if (!converter.openSource(source, &error))
-            return toolError(err, "convert", error);
+            return refuse(error);
     const ClipArea declared = converter.declaredArea();
     const ClipArea clip = parser.isSet(noClipOption) ? ClipArea() : parser.isSet(clipOption) ? givenClip : declared;
     {
         ProgressBar bar(isatty(STDERR_FILENO));
         if (!converter.readSources(clip, std::ref(bar), &error))
-            return toolError(err, "convert", error);
+            return refuse(error);
     }
 
     OrvaneData data;
     const QString title = parser.isSet(titleOption) ? parser.value(titleOption)
         : isStandardStream(sources.first()) ? QStringLiteral("Map")
-                                            : QFileInfo(sources.first()).completeBaseName();
+                                            : QFileInfo(shownArgument(sources.first())).completeBaseName();
     if (!converter.finish(data, title, &error))
-        return toolError(err, "convert", error);
+        return refuse(error);
     const QString outPath = parser.value(outOption);
     const QByteArray bytes = MapWriter::encode(data, &error);
     if (bytes.isEmpty())
-        return toolError(err, "convert", error);
+        return refuse(error);
     if (!writeToolOutput(outPath, bytes, &error))
-        return toolError(err, "convert", QStringLiteral("cannot write ") + error);
+        return refuse(QStringLiteral("cannot write ") + error);
+    const QString warning = closingWarning(converter.report());
+    GdalMessages::print(err, "convert", warning);
 
     // The summary is data, on standard output, unless the map itself goes there.
     QTextStream standardOutput(stdout);
@@ -169,7 +200,7 @@ int convert(const QStringList &arguments)
         : !clip.empty() ? areaText(clip) + QStringLiteral(", declared by the source%1").arg(sources.size() > 1 ? "s" : "")
                         : QStringLiteral("everything the sources hold (not every source declares its area)");
     const MapConverter::Report &r = converter.report();
-    out << "wrote " << (isStandardStream(outPath) ? QStringLiteral("standard output") : outPath) << " (" << bytes.size()
+    out << "wrote " << (isStandardStream(outPath) ? QStringLiteral("standard output") : shownArgument(outPath)) << " (" << bytes.size()
         << " bytes) from " << r.sourceFeatures << " source features\n";
     out << "  area: " << area << '\n';
     out << QStringLiteral("  %1 %2  %3\n").arg(QStringLiteral("layer"), -20).arg(QStringLiteral("features"), 8).arg(QStringLiteral("bodies"));
@@ -193,11 +224,8 @@ int convert(const QStringList &arguments)
     if (!credit.isEmpty())
         out << "  credit: " << credit << '\n';
     out.flush();
-    if (r.replacedCharacters > 0)
-        err << "orvanetool convert: warning: " << r.replacedCharacters
-            << " characters have no GBK form and were replaced (base letter, or the mark U+3013) in: "
-            << r.textsWithReplacements.join(QStringLiteral(", "))
-            << (r.textsWithReplacements.size() >= 8 ? QStringLiteral(", ...") : QString()) << '\n';
+    if (!warning.isEmpty())
+        err << "orvanetool convert: warning: " << warning << '\n';
     return 0;
 }
 

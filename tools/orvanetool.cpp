@@ -2,6 +2,7 @@
 // own code: the same loader, view and search, without a window.
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolPath.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -106,10 +107,10 @@ int main(int argc, char **argv)
     }
     // QApplication takes its own options (-style, -platform, ...) out of argv;
     // subcommands have options of those names (convert --style), so keep the
-    // command line as it was given.
+    // command line as it was given, bytes that are not UTF-8 included.
     QStringList args;
     for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << argumentFromBytes(QByteArray(argv[i]));
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     args.removeFirst(); // the program's path

@@ -2,24 +2,68 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
+#include <vector>
 
-ToolRun runOrvanetool(const QStringList &arguments, int timeoutMs, const QByteArray &input)
+namespace {
+QProcessEnvironment toolEnvironment()
 {
     static QTemporaryDir runtimeDir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-    QProcess tool;
-    tool.setProcessEnvironment(env);
+    return env;
+}
+
+ToolRun run(QProcess &tool, const QStringList &arguments, int timeoutMs, const QByteArray &input)
+{
+    tool.setProcessEnvironment(toolEnvironment());
     tool.start(qEnvironmentVariable("ORVANETOOL"), arguments);
     if (tool.waitForStarted(timeoutMs)) {
         tool.write(input);
         tool.closeWriteChannel();
     }
-    ToolRun run;
+    ToolRun result;
     if (!tool.waitForFinished(timeoutMs))
-        return run;
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = tool.readAllStandardOutput();
-    run.err = tool.readAllStandardError();
-    return run;
+        return result;
+    result.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    result.out = tool.readAllStandardOutput();
+    result.err = tool.readAllStandardError();
+    return result;
+}
+
+// Pointers to `strings` ending in a null one, as exec takes them.
+std::vector<char *> execList(std::vector<QByteArray> &strings)
+{
+    std::vector<char *> list;
+    for (QByteArray &s : strings)
+        list.push_back(s.data());
+    list.push_back(nullptr);
+    return list;
+}
+} // namespace
+
+ToolRun runOrvanetool(const QStringList &arguments, int timeoutMs, const QByteArray &input)
+{
+    QProcess tool;
+    return run(tool, arguments, timeoutMs, input);
+}
+
+ToolRun runOrvanetoolBytes(const QList<QByteArray> &arguments, int timeoutMs)
+{
+    // The child, its pipes set up by QProcess, replaces itself with the tool
+    // and the argument bytes before QProcess would exec it.
+    const QByteArray program = qgetenv("ORVANETOOL");
+    std::vector<QByteArray> argumentBytes{program};
+    argumentBytes.insert(argumentBytes.end(), arguments.cbegin(), arguments.cend());
+    std::vector<QByteArray> variables;
+    for (const QString &v : toolEnvironment().toStringList())
+        variables.push_back(v.toUtf8());
+    const std::vector<char *> argv = execList(argumentBytes);
+    const std::vector<char *> envp = execList(variables);
+    QProcess tool;
+    tool.setChildProcessModifier([&] {
+        execve(program.constData(), argv.data(), envp.data());
+        _exit(127);
+    });
+    return run(tool, {}, timeoutMs, QByteArray());
 }

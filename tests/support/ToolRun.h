@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 // One run of the orvanetool binary named by $ORVANETOOL (set by ctest).
@@ -16,3 +17,6 @@ struct ToolRun
 // warning about a missing one stays out of standard error, which then holds
 // only what the tool says.
 ToolRun runOrvanetool(const QStringList &arguments, int timeoutMs = 60000, const QByteArray &input = QByteArray());
+// The same with arguments given as bytes, passed on as they are (QProcess
+// would spell them in UTF-8): file names that are not UTF-8.
+ToolRun runOrvanetoolBytes(const QList<QByteArray> &arguments, int timeoutMs = 60000);

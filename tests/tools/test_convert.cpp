@@ -251,6 +251,13 @@ private slots:
                            feature("e", R"({"type":"Point","coordinates":[179.5,1]})")})
             << plainStyle << QStringList() << QByteArray("359.0 degrees wide, more than the 214.7 degrees a map file can hold; "
                                                          "choose a part with --clip");
+        // The largest unit values: no view can be centred there (once a division by zero).
+        QTest::newRow("east end of the range")
+            << collection({feature("e", R"({"type":"Point","coordinates":[214.7483647,40]})")}) << plainStyle << QStringList()
+            << QByteArray("the map reaches 214.7483647 degrees of longitude: a view centred on it would leave");
+        QTest::newRow("west end of the range")
+            << collection({feature("w", R"({"type":"Point","coordinates":[-214.7483647,40]})")}) << plainStyle << QStringList()
+            << QByteArray("the map reaches -214.7483647 degrees of longitude");
         QTest::newRow("not a source") << QByteArray("this is not geodata") << plainStyle << QStringList()
                                       << QByteArray("not a vector source GDAL can read");
         QTest::newRow("nothing matched") << point << QByteArray(R"({"layers":[{"name":"l","kind":"line"}]})")
