@@ -1,5 +1,6 @@
 #include "MapConverter.h"
 
+#include "OtherTags.h"
 #include "OrvaneData.h"
 #include "StandardInput.h"
 #include "ToolArguments.h"
@@ -87,38 +88,6 @@ void collectPieces(const OGRGeometry *g, Pieces &out)
     }
 }
 
-// other_tags of GDAL's OSM driver: "key"=>"value","key2"=>"value2", with
-// backslash escapes inside the quotes.
-QHash<QString, QString> parseOtherTags(const QString &text)
-{
-    QHash<QString, QString> tags;
-    qsizetype i = 0;
-    auto quoted = [&](QString &out) {
-        while (i < text.size() && text.at(i) != u'"')
-            ++i;
-        ++i;
-        out.clear();
-        while (i < text.size() && text.at(i) != u'"') {
-            if (text.at(i) == u'\\' && i + 1 < text.size())
-                ++i;
-            out += text.at(i++);
-        }
-        ++i;
-        return i <= text.size();
-    };
-    QString key, value;
-    while (i < text.size() && quoted(key)) {
-        const qsizetype arrow = text.indexOf(QLatin1String("=>"), i);
-        if (arrow < 0)
-            break;
-        i = arrow + 2;
-        if (!quoted(value))
-            break;
-        tags.insert(key, value);
-    }
-    return tags;
-}
-
 // One source feature's attributes: its fields, then the tags of other_tags.
 class FeatureAttributes
 {
@@ -180,7 +149,8 @@ struct MapConverter::Source
 MapConverter::MapConverter(ConvertStyle style, bool keepGoing)
     : m_style(std::move(style)), m_keepGoing(keepGoing), m_features(m_style.layers.size())
 {
-    GDALAllRegister();
+    static const bool driversRegistered = (GDALAllRegister(), true);
+    (void)driversRegistered;
 }
 
 MapConverter::~MapConverter() = default;
