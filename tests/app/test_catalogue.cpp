@@ -6,7 +6,6 @@
 #include "OrvaneData.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"
-#include "ZMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,15 +43,6 @@ void cancelList()
         for (QPushButton *b : w->findChildren<QPushButton *>())
             if (b->text() == QLatin1String("Cancel"))
                 b->click();
-    });
-}
-
-void closeBox(QStringList *texts)
-{
-    answerNextModal([texts](QWidget *w) {
-        if (auto *box = qobject_cast<ZMessageBox *>(w))
-            *texts << box->text();
-        static_cast<QDialog *>(w)->accept();
     });
 }
 
@@ -253,8 +243,8 @@ void TestCatalogue::listingChangedWhileShown()
     });
     QStringList boxes;
     if (change == "remove z.mapdata") { // the chosen file itself is gone: it fails to open
-        closeBox(&boxes);
-        closeBox(&boxes);
+        closeNextBox(&boxes);
+        closeNextBox(&boxes);
     }
     w.shwomaplist();
     QCOMPARE(w.mapPath, maps.full(file));
@@ -305,8 +295,8 @@ void TestCatalogue::failedLoadThenRetry()
 
     QStringList boxes;
     chooseRow(1);
-    closeBox(&boxes);
-    closeBox(&boxes);
+    closeNextBox(&boxes);
+    closeNextBox(&boxes);
     w.shwomaplist();
     QTRY_COMPARE_WITH_TIMEOUT(w.loading, char(0), 5000);
     QCOMPARE(boxes, (QStringList{"LoadingDataFail", number}));

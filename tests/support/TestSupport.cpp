@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
+#include "ZMessageBox.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -92,6 +95,15 @@ void answerNextModal(const std::function<void(QWidget *)> &answer, int timeoutMs
 int pendingModalAnswers()
 {
     return int(queue().size());
+}
+
+void closeNextBox(QStringList *texts)
+{
+    answerNextModal([texts](QWidget *w) {
+        if (auto *box = qobject_cast<ZMessageBox *>(w))
+            *texts << box->text();
+        static_cast<QDialog *>(w)->accept();
+    });
 }
 
 QString sharedDataDir()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -30,6 +31,9 @@ private:
 void answerNextModal(const std::function<void(QWidget *)> &answer, int timeoutMs = 5000);
 // Number of answers still waiting for their modal widget.
 int pendingModalAnswers();
+// An answer that accepts the next modal widget, adding its text to *texts
+// when it is a message box.
+void closeNextBox(QStringList *texts);
 
 // The folder with the real data beside the repository, or an empty string.
 QString sharedDataDir();
