@@ -1,0 +1,197 @@
+#include "NmeaDecoder.h"
+
+#include "WrapInt.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Known talkers; a sentence of any other talker is ignored.
+const char kTalkers[][3] = {"GP", "GN", "GL", "GA", "GB", "BD"};
+
+bool knownTalker(const char *t)
+{
+    for (const char *talker : kTalkers)
+        if (t[0] == talker[0] && t[1] == talker[1])
+            return true;
+    return false;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// A number field: at least 2 characters, read as a single-precision number
+// and truncated toward zero ("022.4" -> 22, "-12.7" -> -12); a shorter field
+// or one that is not a number gives 0 ("7" -> 0).
+qint32 numberField(const char *text, qsizetype size)
+{
+    if (size < 2)
+        return 0;
+    float value = 0;
+    const auto [end, error] = std::from_chars(text, text + size, value);
+    if (error != std::errc() || end != text + size || !std::isfinite(value))
+        return 0;
+    return truncToInt(double(value));
+}
+
+// Digits only, as a whole number; anything else (or nothing) gives 0. At most
+// three digits are ever passed, so the value fits.
+qint32 digitsValue(const char *text, qsizetype size)
+{
+    qint32 value = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return 0;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+constexpr qint64 kUnitsPerDegree = 10000000;
+constexpr qint64 kUnitsPerMinute = 166666; // 10^7 / 60, truncated
+
+// trunc(0.d1d2...dn minutes * 166666) exactly, for any number of decimals:
+// the digits are multiplied by 166666 from the last one up, and what carries
+// past the point is the result (the carry stays below 166666). Text that is
+// not all digits gives 0.
+qint32 minuteFractionUnits(const char *digits, qsizetype size)
+{
+    qint64 carry = 0;
+    for (qsizetype i = size - 1; i >= 0; --i) {
+        const char c = digits[i];
+        if (c < '0' || c > '9')
+            return 0;
+        carry = ((c - '0') * kUnitsPerMinute + carry) / 10;
+    }
+    return qint32(carry);
+}
+
+// A position text ddmm.f... (latitude, degreeDigits 2) or dddmm.f...
+// (longitude, 3) in map units of 10^-7 degree: D the degree digits, M the two
+// minute digits, f... the decimals of the minutes, as many as there are:
+//   D * 10,000,000 + M * 166,666 + trunc(0.f... * 166,666)
+// (with four decimals exactly the classic (F * 166,666) / 10,000). A part that
+// is not a number counts 0; an empty text gives 0. Computed in 64 bits and
+// kept within 32, so no text can overflow.
+qint32 positionUnits(const char *text, qsizetype size, qsizetype degreeDigits, bool negative)
+{
+    const qsizetype d = qMin(degreeDigits, size);
+    const qsizetype m = qMin<qsizetype>(2, size - d);
+    const char *rest = text + d + m;
+    const qsizetype restSize = size - d - m;
+    qint64 value = digitsValue(text, d) * kUnitsPerDegree + digitsValue(text + d, m) * kUnitsPerMinute;
+    if (restSize > 1 && rest[0] == '.')
+        value += minuteFractionUnits(rest + 1, restSize - 1);
+    value = qMin<qint64>(value, std::numeric_limits<qint32>::max());
+    return qint32(negative ? -value : value);
+}
+} // namespace
+
+// The fields of one sentence, between the commas of its body (the part before
+// "*"). Field 0 is the tag. Only as many as the handlers read are cut out.
+struct NmeaDecoder::Fields
+{
+    static constexpr int count = 10; // fields 0..9
+    const char *text[count];
+    qsizetype size[count] = {};
+
+    Fields()
+    {
+        for (const char *&t : text)
+            t = ""; // a field the sentence lacks is empty
+    }
+
+    bool is(int k, char c) const { return size[k] == 1 && text[k][0] == c; }
+};
+
+namespace {
+// Sentences by tag; every other tag is ignored.
+struct TagRow
+{
+    char tag[4];
+    NmeaDecoder::Sentence sentence;
+};
+const TagRow kTags[] = {
+    {"RMC", NmeaDecoder::Rmc},
+    {"GGA", NmeaDecoder::Gga},
+};
+} // namespace
+
+NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
+{
+    // "$" talker(2) tag(3) ","
+    if (size < 7 || line[0] != '$' || line[6] != ',' || !knownTalker(line + 1))
+        return Ignored;
+    Sentence sentence = Ignored;
+    for (const TagRow &row : kTags)
+        if (line[3] == row.tag[0] && line[4] == row.tag[1] && line[5] == row.tag[2])
+            sentence = row.sentence;
+    if (sentence == Ignored)
+        return Ignored;
+
+    // The body runs from after "$" to "*" or the end; the checksum is the
+    // exclusive or of its bytes.
+    unsigned sum = 0;
+    qsizetype bodyEnd = 1;
+    while (bodyEnd < size && line[bodyEnd] != '*')
+        sum ^= static_cast<unsigned char>(line[bodyEnd++]);
+    if (bodyEnd < size) {
+        if (size - bodyEnd != 3)
+            return Ignored;
+        const int high = hexValue(line[bodyEnd + 1]);
+        const int low = hexValue(line[bodyEnd + 2]);
+        if (high < 0 || low < 0 || unsigned(high * 16 + low) != sum)
+            return Ignored;
+    }
+
+    Fields fields;
+    qsizetype start = 1;
+    for (int k = 0; k < Fields::count && start <= bodyEnd; ++k) {
+        qsizetype end = start;
+        while (end < bodyEnd && line[end] != ',')
+            ++end;
+        fields.text[k] = line + start;
+        fields.size[k] = end - start;
+        start = end + 1;
+    }
+
+    if (sentence == Rmc)
+        takeRmc(fields);
+    else
+        takeGga(fields);
+    return sentence;
+}
+
+void NmeaDecoder::takeRmc(const Fields &f)
+{
+    m_fix.time.resize(f.size[1]);
+    std::memcpy(m_fix.time.data(), f.text[1], size_t(f.size[1]));
+    m_fix.date.resize(f.size[9]);
+    std::memcpy(m_fix.date.data(), f.text[9], size_t(f.size[9]));
+    m_fix.speed = numberField(f.text[7], f.size[7]);
+    m_fix.heading = numberField(f.text[8], f.size[8]);
+    // Status V: the receiver has no fix; what it still sends as a position is
+    // stale or a placeholder.
+    if (f.is(2, 'V')) {
+        m_fix.lat = 0;
+        m_fix.lon = 0;
+    } else {
+        m_fix.lat = positionUnits(f.text[3], f.size[3], 2, f.is(4, 'S'));
+        m_fix.lon = positionUnits(f.text[5], f.size[5], 3, f.is(6, 'W'));
+    }
+    m_fix.height = m_height;
+}
+
+void NmeaDecoder::takeGga(const Fields &f)
+{
+    m_height = numberField(f.text[9], f.size[9]);
+}
