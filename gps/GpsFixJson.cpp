@@ -1,5 +1,8 @@
 #include "GpsFixJson.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace {
 void appendJsonText(QByteArray &out, const QByteArray &text)
 {
@@ -22,8 +25,10 @@ void appendJsonText(QByteArray &out, const QByteArray &text)
 
 void appendNumber(QByteArray &out, const char *key, qint32 value)
 {
-    out += key;
-    out += QByteArray::number(value);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(key, qsizetype(std::strlen(key)));
+    out.append(digits, end - digits);
 }
 } // namespace
 

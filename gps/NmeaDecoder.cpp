@@ -36,6 +36,28 @@ qint32 numberField(const char *text, qsizetype size)
 {
     if (size < 2)
         return 0;
+    // The common shape, [-]d{1,4}[.d{0,3}]: the float nearest to such a
+    // number never reaches the next whole number (it lies at least 0.001
+    // below it, more than half a float step under 10,000), so truncating it
+    // gives the whole part as written.
+    {
+        const bool negative = text[0] == '-';
+        qsizetype i = negative ? 1 : 0;
+        qint32 whole = 0;
+        const qsizetype wholeStart = i;
+        while (i < size && i - wholeStart < 5 && text[i] >= '0' && text[i] <= '9')
+            whole = whole * 10 + (text[i++] - '0');
+        const qsizetype wholeDigits = i - wholeStart;
+        qsizetype decimals = -1;
+        if (i < size && text[i] == '.') {
+            const qsizetype point = i++;
+            while (i < size && text[i] >= '0' && text[i] <= '9')
+                ++i;
+            decimals = i - point - 1;
+        }
+        if (i == size && wholeDigits >= 1 && wholeDigits <= 4 && decimals <= 3)
+            return negative ? -whole : whole;
+    }
     float value = 0;
     const auto [end, error] = std::from_chars(text, text + size, value);
     if (error != std::errc() || end != text + size || !std::isfinite(value))
@@ -110,6 +132,13 @@ struct NmeaDecoder::Fields
             t = ""; // a field the sentence lacks is empty
     }
 
+    void set(int k, const char *t, qsizetype n)
+    {
+        if (k < count) {
+            text[k] = t;
+            size[k] = n;
+        }
+    }
     bool is(int k, char c) const { return size[k] == 1 && text[k][0] == c; }
 };
 
@@ -138,30 +167,31 @@ NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
     if (sentence == Ignored)
         return Ignored;
 
-    // The body runs from after "$" to "*" or the end; the checksum is the
-    // exclusive or of its bytes.
+    // One pass over the body, from after "$" to "*" or the end: its
+    // checksum (the exclusive or of its bytes) and where its fields are.
+    Fields fields;
     unsigned sum = 0;
-    qsizetype bodyEnd = 1;
-    while (bodyEnd < size && line[bodyEnd] != '*')
-        sum ^= static_cast<unsigned char>(line[bodyEnd++]);
-    if (bodyEnd < size) {
-        if (size - bodyEnd != 3)
+    int k = 0;
+    qsizetype start = 1;
+    qsizetype at = 1;
+    for (; at < size; ++at) {
+        const char c = line[at];
+        if (c == '*')
+            break;
+        sum ^= static_cast<unsigned char>(c);
+        if (c == ',') {
+            fields.set(k++, line + start, at - start);
+            start = at + 1;
+        }
+    }
+    fields.set(k, line + start, at - start);
+    if (at < size) {
+        if (size - at != 3)
             return Ignored;
-        const int high = hexValue(line[bodyEnd + 1]);
-        const int low = hexValue(line[bodyEnd + 2]);
+        const int high = hexValue(line[at + 1]);
+        const int low = hexValue(line[at + 2]);
         if (high < 0 || low < 0 || unsigned(high * 16 + low) != sum)
             return Ignored;
-    }
-
-    Fields fields;
-    qsizetype start = 1;
-    for (int k = 0; k < Fields::count && start <= bodyEnd; ++k) {
-        qsizetype end = start;
-        while (end < bodyEnd && line[end] != ',')
-            ++end;
-        fields.text[k] = line + start;
-        fields.size[k] = end - start;
-        start = end + 1;
     }
 
     if (sentence == Rmc)
