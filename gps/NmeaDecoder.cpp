@@ -2,11 +2,21 @@
 
 #include "WrapInt.h"
 
+#include <QtEndian>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
+// Each byte of `word` that equals `b` as its high bit, every other bit 0.
+quint64 bytesEqual(quint64 word, unsigned char b)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 low7 = 0x7f7f7f7f7f7f7f7fULL;
+    const quint64 x = word ^ (ones * b);
+    return ~(((x & low7) + low7) | x | low7);
+}
+
 // Known talkers; a sentence of any other talker is ignored.
 const char kTalkers[][3] = {"GP", "GN", "GL", "GA", "GB", "BD"};
 
@@ -87,6 +97,18 @@ constexpr qint64 kUnitsPerMinute = 166666; // 10^7 / 60, truncated
 // not all digits gives 0.
 qint32 minuteFractionUnits(const char *digits, qsizetype size)
 {
+    // Up to 12 digits the product fits 64 bits: one division does it.
+    static constexpr qint64 powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                        1000000000, 10000000000, 100000000000, 1000000000000};
+    if (size <= 12) {
+        qint64 value = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (digits[i] < '0' || digits[i] > '9')
+                return 0;
+            value = value * 10 + (digits[i] - '0');
+        }
+        return qint32(value * kUnitsPerMinute / powers[size]);
+    }
     qint64 carry = 0;
     for (qsizetype i = size - 1; i >= 0; --i) {
         const char c = digits[i];
@@ -169,22 +191,48 @@ NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
 
     // One pass over the body, from after "$" to "*" or the end: its
     // checksum (the exclusive or of its bytes) and where its fields are.
+    // Eight bytes at a time, then byte by byte for the rest.
     Fields fields;
-    unsigned sum = 0;
     int k = 0;
     qsizetype start = 1;
     qsizetype at = 1;
-    for (; at < size; ++at) {
-        const char c = line[at];
-        if (c == '*')
+    quint64 wideSum = 0;
+    const auto cutAtCommas = [&](quint64 commas) {
+        for (; commas; commas &= commas - 1) {
+            const qsizetype comma = at + qCountTrailingZeroBits(commas) / 8;
+            fields.set(k++, line + start, comma - start);
+            start = comma + 1;
+        }
+    };
+    bool starSeen = false;
+    for (; at + 8 <= size; at += 8) {
+        const quint64 bytes = qFromLittleEndian<quint64>(line + at);
+        const quint64 stars = bytesEqual(bytes, '*');
+        if (stars) {
+            const int before = qCountTrailingZeroBits(stars) / 8;
+            const quint64 keep = before == 0 ? 0 : ~quint64(0) >> (64 - 8 * before);
+            wideSum ^= bytes & keep;
+            cutAtCommas(bytesEqual(bytes, ',') & keep);
+            at += before;
+            starSeen = true;
             break;
-        sum ^= static_cast<unsigned char>(c);
-        if (c == ',') {
+        }
+        wideSum ^= bytes;
+        cutAtCommas(bytesEqual(bytes, ','));
+    }
+    unsigned sum = 0;
+    for (; !starSeen && at < size && line[at] != '*'; ++at) {
+        sum ^= static_cast<unsigned char>(line[at]);
+        if (line[at] == ',') {
             fields.set(k++, line + start, at - start);
             start = at + 1;
         }
     }
     fields.set(k, line + start, at - start);
+    wideSum ^= wideSum >> 32;
+    wideSum ^= wideSum >> 16;
+    wideSum ^= wideSum >> 8;
+    sum ^= unsigned(wideSum & 0xff);
     if (at < size) {
         if (size - at != 3)
             return Ignored;
