@@ -3,6 +3,7 @@
 // arrive in pieces, a burst handled as its newest position, a silent
 // receiver, a receiver that goes away and comes back, and the give-up after
 // a minute of failed opens.
+#include "GpsSerialPoll.h"
 #include "GpsTestSupport.h"
 #include "MapBTGPS.h"
 #include "OrvaneUI.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -57,6 +59,7 @@ private slots:
     void burstGivesItsNewestPosition();
     void silentReceiverKeepsTheTickShort();
     void receiverGoesAwayAndComesBack();
+    void endOfDataIsALostLink();
     void givesUpAfter61FailedOpens();
     void heightOfReceiverSendingRmcFirst();
 };
@@ -232,6 +235,26 @@ void TestSerialLink::receiverGoesAwayAndComesBack()
     QCOMPARE(w.gpsHeight, 30);
     QCOMPARE(w.gpsLat, 48 * 10000000 + 3 * 166666 + 6333);
     QCOMPARE(w.openAttempts, 1); // a successful open does not reset it
+}
+
+void TestSerialLink::endOfDataIsALostLink()
+{
+    // A descriptor that reports itself readable and then reads nothing has
+    // lost its other side (a socket here, which hangs up without POLLHUP).
+    int ends[2];
+    QCOMPARE(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    GpsSerialPoll poll;
+    QVERIFY(!poll.tick(ends[0], 10).linkGone); // silent, not gone
+    const QByteArray epoch = nmeaEpoch(1, 10);
+    QCOMPARE(::write(ends[1], epoch.constData(), size_t(epoch.size())), ssize_t(epoch.size()));
+    shutdown(ends[1], SHUT_WR);
+    const GpsTickResult first = poll.tick(ends[0]);
+    QVERIFY(first.haveFix);
+    QVERIFY(!first.linkGone); // the data came first
+    QVERIFY(poll.tick(ends[0]).linkGone);
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 void TestSerialLink::givesUpAfter61FailedOpens()

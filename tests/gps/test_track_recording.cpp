@@ -4,6 +4,7 @@
 #include "GpsTestSupport.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"
+#include "TrackFileReader.h"
 #include "TrackLine.h"
 #include "TrackRecorder.h"
 
@@ -89,6 +90,7 @@ private slots:
     void lineFormat();
     void lineParsing_data();
     void lineParsing();
+    void readerLines();
     void fileName();
     void startNeedsAPosition();
     void startTwiceKeepsTheFirstRecording();
@@ -122,6 +124,27 @@ void TestTrackRecording::lineParsing()
 {
     QFETCH(QByteArray, line);
     QTEST(parseTrackLine(line), "fix");
+}
+
+void TestTrackRecording::readerLines()
+{
+    TempDeviceRoot root;
+    const QString path = root.place(QStringLiteral("/t.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("123519,230394\r\n\r\n" + formatTrackLine(exampleFix()) + "last,line");
+    file.close();
+    TrackFileReader reader;
+    QVERIFY(reader.open(path));
+    QByteArrayList lines;
+    QByteArray line;
+    while (reader.nextLine(line))
+        lines << line;
+    QCOMPARE(lines, QByteArrayList({"123519,230394", "", formatTrackLine(exampleFix()).chopped(1), "last,line"}));
+    QVERIFY(reader.open(path));
+    GpsFix fix;
+    QVERIFY(reader.next(fix));
+    QCOMPARE(fix.date, QByteArray("230394"));
 }
 
 void TestTrackRecording::fileName()
