@@ -1,35 +1,28 @@
 // The sentence decoder and the line assembly under it: a table of sentences
 // with the values they must give, the exact minute fraction, and byte streams
 // cut at every size, including a line that never ends.
+#include "GpsTestSupport.h"
 #include "NmeaDecoder.h"
 
 #include <QTest>
 #include <climits>
 
 namespace {
-// "$" + body + "*" + its checksum, for rows that need a valid one. The two
-// sentences of the classic example carry their own and check the sum itself.
-QByteArray sentence(const QByteArray &body)
-{
-    unsigned sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    return "$" + body + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper();
-}
-
+// Rows that need a valid checksum get it from nmeaSentence(); the two
+// sentences of the classic example carry their own and so check the sum.
 const QByteArray kExampleRmc = "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W*6A";
 const QByteArray kExampleGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
 
 QByteArray rmcWith(const QByteArray &lat, const QByteArray &ns, const QByteArray &lon, const QByteArray &ew,
                    const QByteArray &speed = "022.4", const QByteArray &status = "A")
 {
-    return sentence("GPRMC,123519," + status + "," + lat + "," + ns + "," + lon + "," + ew + "," + speed
+    return nmeaSentence("GPRMC,123519," + status + "," + lat + "," + ns + "," + lon + "," + ew + "," + speed
                     + ",084.4,230394,003.1,W");
 }
 
 QByteArray ggaWith(const QByteArray &altitude)
 {
-    return sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9," + altitude + ",M,46.9,M,,");
+    return nmeaSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9," + altitude + ",M,46.9,M,,");
 }
 
 void decodeAll(NmeaDecoder &decoder, const QByteArray &bytes, int chunk, QList<GpsFix> *fixes)
@@ -119,7 +112,7 @@ void TestNmeaDecoder::sentences_data()
     QTest::newRow("status V: no position") << QByteArrayList{rmcWith("4807.038", "N", "01131.000", "E", "022.4", "V")}
                                            << R << 0 << 0 << 22 << 84 << 0 << 0 << QByteArray("123519")
                                            << QByteArray("230394");
-    QTest::newRow("too few fields") << QByteArrayList{sentence("GPRMC,123519,A,4807.038,N")} << R << 0 << lat << 0
+    QTest::newRow("too few fields") << QByteArrayList{nmeaSentence("GPRMC,123519,A,4807.038,N")} << R << 0 << lat << 0
                                     << 0 << 0 << 0 << QByteArray("123519") << QByteArray();
     QTest::newRow("no fix, all fields empty") << QByteArrayList{kExampleRmc, "$GPRMC,,V,,,,,,,,,,N*53"} << R << 0
                                               << 0 << 0 << 0 << 0 << 0 << QByteArray() << QByteArray();
@@ -127,9 +120,9 @@ void TestNmeaDecoder::sentences_data()
     const QByteArray body = "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W";
     for (const char *talker : {"GN", "GL", "GA", "GB", "BD"})
         QTest::newRow(qPrintable(QStringLiteral("talker %1").arg(QLatin1String(talker))))
-            << QByteArrayList{sentence(talker + body)} << R << lon << lat << 22 << 84 << 0 << 0
+            << QByteArrayList{nmeaSentence(talker + body)} << R << lon << lat << 22 << 84 << 0 << 0
             << QByteArray("123519") << QByteArray("230394");
-    QTest::newRow("GN altitude") << QByteArrayList{sentence("GNGGA,1,4807.038,N,01131.000,E,1,08,0.9,77.9,M,,,,")}
+    QTest::newRow("GN altitude") << QByteArrayList{nmeaSentence("GNGGA,1,4807.038,N,01131.000,E,1,08,0.9,77.9,M,,,,")}
                                  << G << 0 << 0 << 0 << 0 << 0 << 77 << QByteArray() << QByteArray();
 
     const auto ignoredRow = [&](const char *name, const QByteArray &line) {
@@ -138,9 +131,9 @@ void TestNmeaDecoder::sentences_data()
     };
     ignoredRow("tag not at the start", "19,E*6A" + kExampleRmc);
     ignoredRow("blank before the tag", " " + kExampleRmc);
-    ignoredRow("unknown talker", sentence("XXRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"));
-    ignoredRow("other tag", sentence("GPGSA,A,3,20,,,,13,31,,04,,,,,02.7,01.4,02.3"));
-    ignoredRow("tag without comma", sentence("GPRMCX,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"));
+    ignoredRow("unknown talker", nmeaSentence("XXRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"));
+    ignoredRow("other tag", nmeaSentence("GPGSA,A,3,20,,,,13,31,,04,,,,,02.7,01.4,02.3"));
+    ignoredRow("tag without comma", nmeaSentence("GPRMCX,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"));
     ignoredRow("wrong checksum", QByteArray(kExampleRmc).replace("*6A", "*6B"));
     ignoredRow("checksum of one digit", QByteArray(kExampleRmc).replace("*6A", "*6"));
     ignoredRow("text after the checksum", kExampleRmc + "$GPGGA");
@@ -153,7 +146,7 @@ void TestNmeaDecoder::sentences_data()
     QTest::newRow("no checksum") << QByteArrayList{QByteArray(kExampleRmc).replace("*6A", "")} << R << lon << lat
                                  << 22 << 84 << 0 << 0 << QByteArray("123519") << QByteArray("230394");
     QTest::newRow("raw bytes in the time kept as they are")
-        << QByteArrayList{sentence("GPRMC,12\x80\"\\9,A,4807.038,N,01131.000,E,022.4,084.4,230394,,")} << R << lon
+        << QByteArrayList{nmeaSentence("GPRMC,12\x80\"\\9,A,4807.038,N,01131.000,E,022.4,084.4,230394,,")} << R << lon
         << lat << 22 << 84 << 0 << 0 << QByteArray("12\x80\"\\9") << QByteArray("230394");
 }
 
@@ -212,7 +205,7 @@ void TestNmeaDecoder::streams_data()
     QTest::newRow("NUL bytes end no line") << QByteArray(gga + "\n$GPRMC,1" + QByteArray(20, '\0') + "\n" + rmc)
                                            << 2 << 545;
     QTest::newRow("two sentences glued: the second is not taken")
-        << QByteArray(sentence("GPGSA,A,1,,,,,,,,,,,,,,,") + rmc + "\n" + rmc + "\n") << 1 << 0;
+        << QByteArray(nmeaSentence("GPGSA,A,1,,,,,,,,,,,,,,,") + rmc + "\n" + rmc + "\n") << 1 << 0;
 }
 
 void TestNmeaDecoder::streams()

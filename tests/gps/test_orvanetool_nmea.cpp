@@ -1,5 +1,6 @@
 // orvanetool nmea: the JSON lines it prints, its arguments and refusals, and
 // the real receiver captures of ../shared/nmea decoded in full.
+#include "GpsTestSupport.h"
 #include "TestSupport.h"
 #include "ToolRun.h"
 
@@ -60,11 +61,7 @@ void TestOrvanetoolNmea::standardInput()
 
 void TestOrvanetoolNmea::textsEscapedForJson()
 {
-    QByteArray body = "GPRMC,1\"2\\3\x01\x7f\x80\xff,A,,,,,,,d\te,";
-    unsigned sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    const QByteArray line = "$" + body + "*" + QByteArray::number(sum, 16).rightJustified(2, '0') + "\n";
+    const QByteArray line = nmeaSentence("GPRMC,1\"2\\3\x01\x7f\x80\xff,A,,,,,,,d\te,") + "\n";
     const ToolRun run = runOrvanetool({"nmea"}, 60000, line);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("{\"time\":\"1\\\"2\\\\3\\u0001\x7f\\u0080\\u00ff\",\"date\":\"d\\u0009e\",\"lon\":0,"

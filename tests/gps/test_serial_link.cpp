@@ -60,6 +60,8 @@ private slots:
     void silentReceiverKeepsTheTickShort();
     void receiverGoesAwayAndComesBack();
     void endOfDataIsALostLink();
+    void shortLinesAreNoSentences_data();
+    void shortLinesAreNoSentences();
     void givesUpAfter61FailedOpens();
     void heightOfReceiverSendingRmcFirst();
 };
@@ -253,6 +255,44 @@ void TestSerialLink::endOfDataIsALostLink()
     QVERIFY(first.haveFix);
     QVERIFY(!first.linkGone); // the data came first
     QVERIFY(poll.tick(ends[0]).linkGone);
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+void TestSerialLink::shortLinesAreNoSentences_data()
+{
+    // A terminal in line mode delivered a line with its line end, and only
+    // chunks of more than 30 characters counted: 30 before the end is taken.
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("RMC of 30") << QByteArray("GPRMC") << 30 << true;
+    QTest::newRow("RMC of 29") << QByteArray("GPRMC") << 29 << false;
+    QTest::newRow("GGA of 30") << QByteArray("GPGGA") << 30 << true;
+    QTest::newRow("GGA of 29") << QByteArray("GPGGA") << 29 << false;
+}
+
+void TestSerialLink::shortLinesAreNoSentences()
+{
+    QFETCH(QByteArray, tag);
+    QFETCH(int, length);
+    // "$" + body + "*HH": the first field pads the body to the length.
+    const QByteArray rest = tag == "GPRMC" ? ",A,4807.038,N" : ",,,,,,,,-12";
+    const QByteArray pad(length - 4 - tag.size() - 1 - rest.size(), '1');
+    const QByteArray line = nmeaSentence(tag + "," + pad + rest);
+    QCOMPARE(line.size(), length);
+    int ends[2];
+    QCOMPARE(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    const QByteArray bytes = line + "\r\n";
+    QCOMPARE(::write(ends[1], bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    GpsSerialPoll poll;
+    const GpsTickResult tick = poll.tick(ends[0]);
+    QTEST(tick.haveFix || tick.heightSet, "taken");
+    if (tick.haveFix)
+        QCOMPARE(tick.fix.lat, 481172995);
+    if (tick.heightSet)
+        QCOMPARE(tick.height, -12);
     ::close(ends[0]);
     ::close(ends[1]);
 }
