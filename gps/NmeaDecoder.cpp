@@ -177,22 +177,12 @@ const TagRow kTags[] = {
 };
 } // namespace
 
-NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
+// One pass over the body, from after "$" to "*" or the end: its checksum
+// (the exclusive or of its bytes) is returned, where its fields are goes to
+// `fields`, where it ends to `bodyEnd`. Eight bytes at a time, then byte by
+// byte for the rest.
+unsigned NmeaDecoder::scanBody(const char *line, qsizetype size, Fields &fields, qsizetype &bodyEnd)
 {
-    // "$" talker(2) tag(3) ","
-    if (size < 7 || line[0] != '$' || line[6] != ',' || !knownTalker(line + 1))
-        return Ignored;
-    Sentence sentence = Ignored;
-    for (const TagRow &row : kTags)
-        if (line[3] == row.tag[0] && line[4] == row.tag[1] && line[5] == row.tag[2])
-            sentence = row.sentence;
-    if (sentence == Ignored)
-        return Ignored;
-
-    // One pass over the body, from after "$" to "*" or the end: its
-    // checksum (the exclusive or of its bytes) and where its fields are.
-    // Eight bytes at a time, then byte by byte for the rest.
-    Fields fields;
     int k = 0;
     qsizetype start = 1;
     qsizetype at = 1;
@@ -229,10 +219,28 @@ NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
         }
     }
     fields.set(k, line + start, at - start);
+    bodyEnd = at;
     wideSum ^= wideSum >> 32;
     wideSum ^= wideSum >> 16;
     wideSum ^= wideSum >> 8;
-    sum ^= unsigned(wideSum & 0xff);
+    return sum ^ unsigned(wideSum & 0xff);
+}
+
+NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
+{
+    // "$" talker(2) tag(3) ","
+    if (size < 7 || line[0] != '$' || line[6] != ',' || !knownTalker(line + 1))
+        return Ignored;
+    Sentence sentence = Ignored;
+    for (const TagRow &row : kTags)
+        if (line[3] == row.tag[0] && line[4] == row.tag[1] && line[5] == row.tag[2])
+            sentence = row.sentence;
+    if (sentence == Ignored)
+        return Ignored;
+
+    Fields fields;
+    qsizetype at = 0; // where the body ends: "*" or the end of the line
+    const unsigned sum = scanBody(line, size, fields, at);
     if (at < size) {
         if (size - at != 3)
             return Ignored;

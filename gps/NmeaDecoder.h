@@ -41,6 +41,7 @@ public:
 
 private:
     struct Fields;
+    static unsigned scanBody(const char *line, qsizetype size, Fields &fields, qsizetype &bodyEnd);
     void takeRmc(const Fields &fields);
     void takeGga(const Fields &fields);
 
