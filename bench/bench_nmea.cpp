@@ -108,7 +108,7 @@ void decodingThroughput(const QString &log)
     goal("decoding takes at most 3 times reading", decode / (3 * read));
 
     const QString gpsdecode = QStandardPaths::findExecutable(QStringLiteral("gpsdecode"));
-    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/orvanetool");
+    const QString tool = QStringLiteral(ORVANETOOL_PATH);
     if (gpsdecode.isEmpty() || !QFile::exists(tool)) {
         note() << "bench_nmea: no gpsdecode (Debian package gpsd-clients) or no orvanetool: that figure is left out\n";
         return;

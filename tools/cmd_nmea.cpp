@@ -35,23 +35,19 @@ int runNmea(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Decodes NMEA 0183 RMC and GGA sentences; one JSON line per RMC sentence."));
-    parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The sentences; - or none: standard input."),
                                  QStringLiteral("[FILE]"));
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "nmea"))
         return *status;
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1) {
-        err << "usage: orvanetool nmea [FILE]\n";
-        return 2;
-    }
+    if (positional.size() > 1)
+        return toolError(err, "nmea", QStringLiteral("give at most one FILE (orvanetool nmea [FILE])"));
     const QString name = positional.isEmpty() ? QStringLiteral("-") : positional.first();
-    const bool standardInput = name == QLatin1String("-");
+    const bool standardInput = isStandardStream(name);
     const int fd = standardInput ? 0 : ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err << "orvanetool nmea: cannot open " << name << ": " << std::strerror(errno) << '\n';
-        return 2;
-    }
+    if (fd < 0)
+        return toolError(err, "nmea",
+                         QStringLiteral("cannot open %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
 
     NmeaDecoder decoder;
     QByteArray out;
@@ -67,8 +63,8 @@ int runNmea(const QStringList &arguments)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            err << "orvanetool nmea: cannot read " << name << ": " << std::strerror(errno) << '\n';
-            status = 2;
+            status = toolError(err, "nmea",
+                               QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
             break;
         }
         if (got == 0)
