@@ -1,9 +1,7 @@
 #include "GpsTestSupport.h"
 
 #include "TestSupport.h"
-#include "ZMessageBox.h"
 
-#include <QDialog>
 #include <QFile>
 #include <QTest>
 #include <fcntl.h>
@@ -89,13 +87,4 @@ QByteArrayList captureLines(const QString &fileName)
         if (!line.startsWith('#'))
             lines << line + '\n';
     return lines;
-}
-
-void closeNextBox(QStringList *texts)
-{
-    answerNextModal([texts](QWidget *w) {
-        if (auto *box = qobject_cast<ZMessageBox *>(w))
-            *texts << box->text();
-        static_cast<QDialog *>(w)->accept();
-    });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "TestSupport.h" // closeNextBox
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -34,5 +35,3 @@ QByteArray nmeaEpoch(int second, int altitude);
 // end; empty when the shared data folder is absent.
 QByteArrayList captureLines(const QString &fileName);
 
-// Closes the next message box and adds its text to `texts`.
-void closeNextBox(QStringList *texts);
