@@ -23,7 +23,10 @@ void fuzzApplication()
         static char *argv[] = {name, nullptr};
         return new QGuiApplication(argc, argv);
     }();
-    (void)app;
+    // Released at exit, so that the font database lets go of fontconfig's
+    // memory before the leak check.
+    static const bool releasedAtExit = std::atexit([] { delete app; }) == 0;
+    (void)releasedAtExit;
 }
 
 namespace {

@@ -37,6 +37,8 @@ void keepTwoDrivers()
                 skip += name + ' ';
         }
         CPLSetConfigOption("GDAL_SKIP", skip.constData());
+        // One thread: twice the executions, and every run the same.
+        CPLSetConfigOption("GDAL_NUM_THREADS", "1");
         drivers->AutoSkipDrivers();
         CPLSetErrorHandler(CPLQuietErrorHandler);
         return true;
