@@ -57,6 +57,23 @@ QByteArray mapBytes(int layers, int features)
     return map.bytes();
 }
 
+// A store about to load `path` with a loading screen on show.
+struct Loading
+{
+    OrvaneUtil util;
+    OrvaneData data;
+    LoadingScreen screen;
+
+    explicit Loading(const QString &path)
+    {
+        util.setQTextCodec(QTextCodec::codecForName("GBK"));
+        data.setOrvaneUtil(&util, &screen, path);
+        screen.data = &data;
+        screen.resize(240, 320);
+        screen.show();
+    }
+};
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -87,14 +104,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("big.mapdata");
         QVERIFY(writeFile(path, mapBytes(4, 50000))); // 4 layers, some 12 MB
-        OrvaneUtil util;
-        util.setQTextCodec(QTextCodec::codecForName("GBK"));
-        OrvaneData data;
-        LoadingScreen screen;
-        screen.data = &data;
-        screen.resize(240, 320);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        Loading loading(path);
+        QVERIFY(QTest::qWaitForWindowExposed(&loading.screen));
+        OrvaneData &data = loading.data;
+        LoadingScreen &screen = loading.screen;
         bool changed = false;
         screen.onPaint = [&] {
             if (changed || data.layersRead != 2)
@@ -106,7 +119,6 @@ private slots:
             else
                 QVERIFY(file.resize(change.section(u' ', 1).toLongLong()));
         };
-        data.setOrvaneUtil(&util, &screen, path);
         const int result = data.loaddata();
         QVERIFY(changed);
         if (refused) {
@@ -152,16 +164,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("layers.mapdata");
         QVERIFY(writeFile(path, mapBytes(layers, 0)));
-        OrvaneUtil util;
-        util.setQTextCodec(QTextCodec::codecForName("GBK"));
-        OrvaneData data;
-        LoadingScreen screen;
-        screen.data = &data;
-        screen.resize(240, 320);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        Loading loading(path);
+        QVERIFY(QTest::qWaitForWindowExposed(&loading.screen));
+        OrvaneData &data = loading.data;
+        LoadingScreen &screen = loading.screen;
         screen.layersReadAtPaint.clear();
-        data.setOrvaneUtil(&util, &screen, path);
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(data.loaddata(), int(OrvaneData::LoadOk));
