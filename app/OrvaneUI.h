@@ -32,7 +32,7 @@ public:
     void map_repaint();
     void drawRect(QPainter *painter, int x1, int y1, int x2, int y2);
     void removescanfile();
-    void startLisiter();
+    void startLisiter(QString *address);
     void showgpstrace(const QString &trackPath);
 
     // Paths under the install location chosen by installedOnDisk.
@@ -43,8 +43,8 @@ public:
     // Repaint the whole window now, without erasing it first.
     void repaintNow();
 
-    // Exit step that stops the Bluetooth daemons; filled in by the Bluetooth
-    // link, it does nothing until then.
+    // Exit step that stops the Bluetooth daemons, on the UI thread, through a
+    // worker object that is never started.
     void stopBluetoothOnExit();
 
     int toolIndex = -1;

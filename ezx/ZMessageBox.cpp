@@ -29,12 +29,20 @@ ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString 
     static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
 }
 
-ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text, int seconds, int)
-    : QDialog(parent), m_seconds(seconds)
+ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text, int seconds, int style)
+    : ZMessageBox(parent, picture, text, std::chrono::seconds(qMax(0, seconds)), style)
+{
+    m_seconds = seconds;
+}
+
+ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text,
+                         std::chrono::milliseconds time, int)
+    : QDialog(parent), m_time(qMax(std::chrono::milliseconds(0), time))
 {
     build(picture, text);
     m_closeTimer = new QTimer(this);
     m_closeTimer->setSingleShot(true);
+    m_closeTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may close it 5 % early
     connect(m_closeTimer, &QTimer::timeout, this, &QDialog::accept);
 }
 
@@ -45,7 +53,7 @@ void ZMessageBox::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_closeTimer && !m_closeTimer->isActive())
-        m_closeTimer->start(qMax(0, m_seconds) * 1000);
+        m_closeTimer->start(m_time);
 }
 
 void ZMessageBox::build(const QPixmap &picture, const QString &text)

@@ -19,6 +19,7 @@ private slots:
     void timedFormClosesItselfAfterItsSeconds();
     void timedCountdownStartsWhenShown();
     void timedFormCanBeClosedEarly();
+    void millisecondFormClosesAfterItsTime();
     void dialogExecReturnsItsCode_data();
     void dialogExecReturnsItsCode();
 };
@@ -87,6 +88,19 @@ void TestMessageBox::timedFormCanBeClosedEarly()
     elapsed.start();
     box.exec();
     QVERIFY(elapsed.elapsed() < 10000);
+}
+
+void TestMessageBox::millisecondFormClosesAfterItsTime()
+{
+    ZMessageBox box(nullptr, QPixmap(), QStringLiteral("Search GPS.Wait30sec"), std::chrono::milliseconds(300), 1);
+    QCOMPARE(box.time(), std::chrono::milliseconds(300));
+    QVERIFY(box.findChildren<QPushButton *>().isEmpty());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    box.exec();
+    QVERIFY2(elapsed.elapsed() >= 290, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY(elapsed.elapsed() < 950); // not rounded up to a whole second
+    QCOMPARE(ZMessageBox(nullptr, QPixmap(), QString(), 2, 1).time(), std::chrono::milliseconds(2000));
 }
 
 void TestMessageBox::dialogExecReturnsItsCode_data()
