@@ -1,7 +1,6 @@
 #include "BluetoothCommand.h"
 
 #include <QProcess>
-#include <unistd.h>
 
 namespace {
 void prepare(QProcess &process, const QString &program, const QStringList &arguments)
@@ -32,6 +31,7 @@ bool startToolInBackground(const QString &program, const QStringList &arguments)
     prepare(process, program, arguments);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { ::setsid(); });
+    // A detached process runs in a session of its own (Qt starts it through
+    // setsid()), so it carries no terminal, whoever started the viewer.
     return process.startDetached();
 }

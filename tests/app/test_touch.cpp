@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -117,7 +118,8 @@ void TestTouch::pressHits_data()
     QTest::newRow("pan") << true << QPoint(127, 310) << none << 2 << false;
     QTest::newRow("whole map") << true << QPoint(186, 310) << none << 3 << false;
     QTest::newRow("whole map, no map") << false << QPoint(170, 310) << none << 3 << false;
-    QTest::newRow("Bluetooth") << true << QPoint(216, 310) << none << 4 << false;
+    // With a scan file that lists no device the button's command only says so.
+    QTest::newRow("Bluetooth") << true << QPoint(216, 310) << QStringList{"ZMessageBox"} << 4 << false;
     QTest::newRow("right of the tools") << true << QPoint(217, 310) << none << -1 << false;
     QTest::newRow("left of the tools") << true << QPoint(66, 310) << none << -1 << false;
 }
@@ -133,6 +135,9 @@ void TestTouch::pressHits()
     if (mapOpen)
         w.openMap();
     w.helpShown = 1;
+    if (tool == 4)
+        QFile(w.root.place(QStringLiteral("/diska/.system/QTDownLoad/orvane/bluez/bthcitool_scan.txt")))
+            .open(QIODevice::WriteOnly);
 
     ModalLog log;
     for (int i = 0; i < modals.size(); ++i)
