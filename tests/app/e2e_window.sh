@@ -4,167 +4,17 @@
 # dragged rectangle, pan, and fit the whole map again. Each step is checked on
 # screenshots of the window. Skipped (exit 77) only when no X server starts.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e-common.sh"
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-source_dir=${ORVANE_SOURCE_DIR:-$here}
-bin=${ORVANE_BIN:-$here/build/release/orvane}
-tool=${ORVANETOOL:-$(dirname "$bin")/orvanetool}
-
-for program in Xvfb xdotool import python3; do
-  command -v "$program" >/dev/null || { echo "FAIL: $program is missing (scripts/orvane test installs it)"; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/orvane e2e.XXXXXX") # a blank in the path on purpose
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  if [ -n "${ORVANE_E2E_KEEP:-}" ]; then echo "screenshots kept in $work/shots"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "(screenshots of the run: $work/shots, kept)"
-  trap - EXIT
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  exit 1
-}
-
-# waits until "$@" succeeds, polling every 0.1 s, for at most $timeout seconds
-wait_for() {
-  local timeout=$1; shift
-  local deadline=$((SECONDS + timeout))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
-
-# --- an X server on a free display -------------------------------------------
-# Xvfb picks a free display itself and writes its number to descriptor 3, so
-# that tests running side by side never share a server.
-display=
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-has_display() { [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-if wait_for 15 has_display && [ -s "$work/display" ]; then
-  display=":$(tr -dc 0-9 <"$work/display")"
-  wait_for 10 xdpyinfo -display "$display" >/dev/null 2>&1 || display=
-fi
-if [ -z "$display" ]; then
-  echo "SKIP: no X server could be started (Xvfb said: $(tail -n 2 "$work/xvfb.log" 2>/dev/null))"
-  exit 77
-fi
-export DISPLAY=$display
+start_x_server
 
 # --- a device root with the pictures and two maps ----------------------------
 root="$work/device root"
-res="$root/diska/.system/QTDownLoad/orvane/res"
-maps="$root/diska/MyPrograms"
-mkdir -p "$res" "$maps" "$work/shots"
-cp "$source_dir/res/menubar.png" "$source_dir/res/sp.png" "$res/"
+device_root "$root"
 "$tool" sample --out "$maps/first.mapdata"
 "$tool" sample --out "$maps/second.mapdata"
 
-# In a sanitizer build the program's exit status counts its leaks; the X
-# platform's D-Bus library keeps one allocation to the end, which is not ours.
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-(cd "$work" && LSAN_OPTIONS="suppressions=lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-  ORVANE_ROOT="$root" QT_QPA_PLATFORM=xcb exec "$bin") >"$work/app.log" 2>&1 &
-app_pid=$!
-
-windows() { xdotool search --onlyvisible --class orvane 2>/dev/null || true; }
-one_window() { [ "$(windows | wc -l)" -eq 1 ]; }
-two_windows() { [ "$(windows | wc -l)" -eq 2 ]; }
-wait_for 20 one_window || fail "the main window did not appear ($(cat "$work/app.log"))"
-win=$(windows)
-
-# --- screenshots and their checks --------------------------------------------
-shot() { import -window "$win" -depth 8 "$work/shots/$1.ppm"; }
-
-# python3 check.py KIND A [B]: compares or inspects screenshots (P6 PPM).
-cat >"$work/check.py" <<'EOF'
-import sys
-
-def load(path):
-    data = open(path, 'rb').read()
-    parts, pos = [], 0
-    while len(parts) < 4:  # magic, width, height, maxval
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        parts.append(data[start:pos])
-    w, h, maxval = int(parts[1]), int(parts[2]), int(parts[3])
-    if maxval > 255:  # two bytes a sample: keep the high ones
-        data = data[pos + 1:pos + 1 + 6 * w * h][0::2]
-        return w, h, data
-    return w, h, data[pos + 1:pos + 1 + 3 * w * h]
-
-def rows(image, top, bottom):  # rows top..bottom-1
-    w, h, px = image
-    return px[3 * w * top:3 * w * bottom]
-
-kind, a = sys.argv[1], load(sys.argv[2])
-b = load(sys.argv[3]) if len(sys.argv) > 3 else None
-if kind == 'size':
-    sys.exit(0 if a[:2] == (240, 320) else 1)
-if kind == 'map-differs':    # the map area differs
-    sys.exit(0 if rows(a, 0, 294) != rows(b, 0, 294) else 1)
-if kind == 'map-same':
-    sys.exit(0 if rows(a, 0, 294) == rows(b, 0, 294) else 1)
-if kind == 'bar-differs':    # the tool bar differs
-    sys.exit(0 if rows(a, 294, 320) != rows(b, 294, 320) else 1)
-if kind == 'same':
-    sys.exit(0 if a[2] == b[2] else 1)
-if kind == 'colourful':      # a drawn map: many colours in the map area
-    px = rows(a, 0, 294)
-    colours = {px[i:i + 3] for i in range(0, len(px), 3)}
-    sys.exit(0 if len(colours) >= 4 else 1)
-if kind == 'loading':        # the red loading bar at (10, 134)
-    w = a[0]
-    i = 3 * (w * 140 + 15)
-    p = a[2][i:i + 3]
-    sys.exit(0 if p in (b'\xff\x00\x00', b'\x00\x00\xff') else 1)
-sys.exit(2)
-EOF
-# check KIND SHOT [SHOT]: SHOT names a screenshot taken with shot().
-check() {
-  local kind=$1 s paths=()
-  shift
-  for s in "$@"; do paths+=("$work/shots/$s.ppm"); done
-  python3 "$work/check.py" "$kind" "${paths[@]}"
-}
-
-# Takes screenshots until two in a row are equal, then keeps the last as $1.
-settled() {
-  local name=$1 n=0
-  shot "$name.prev"
-  while :; do
-    sleep 0.2
-    shot "$name"
-    check same "$name.prev" "$name" && return 0
-    mv "$work/shots/$name.ppm" "$work/shots/$name.prev.ppm"
-    n=$((n + 1))
-    [ $n -lt 100 ] || fail "the window never settled for $name"
-  done
-}
-
-tap() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
-drag() { # drag X1 Y1 X2 Y2, in steps
-  local x1=$1 y1=$2 x2=$3 y2=$4 i
-  xdotool mousemove --window "$win" "$x1" "$y1" mousedown 1
-  for i in 1 2 3 4 5 6; do
-    xdotool mousemove --window "$win" $((x1 + (x2 - x1) * i / 6)) $((y1 + (y2 - y1) * i / 6))
-    sleep 0.05
-  done
-  xdotool mouseup 1
-}
+start_app "$root"
 
 settled start
 check size start || fail "the window is not 240x320"
@@ -172,7 +22,7 @@ check size start || fail "the window is not 240x320"
 # 1. Tap the empty map: the map list comes up over the window.
 tap 120 150
 wait_for 10 two_windows || fail "tapping the empty map did not open the map list"
-dialog=$(windows | grep -vx "$win")
+dialog=$(other_window)
 # The list starts 30 pixels down; row 1 (the second map) lies 27 pixels into
 # it for any row height from 14 to 27 pixels. OK is the left half of the
 # bottom row.
@@ -214,13 +64,5 @@ check map-same whole opened || fail "the whole-map view differs from the view th
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own ($(cat "$work/app.log"))"
 
 # 6. The last menu entry ends the program.
-tap 30 308
-wait_for 10 two_windows || fail "the menu button did not open the menu"
-xdotool key Up Return # the last entry, from no entry chosen
-ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-wait_for 20 ended || fail "the exit entry did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status ($(cat "$work/app.log"))"
+exit_through_menu
 echo "e2e window: 1 passed, 0 failed"
