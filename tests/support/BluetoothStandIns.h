@@ -29,8 +29,8 @@ public:
     QList<QStringList> calls() const;
     void clearCalls();
 
-    // A file the stand-in named by `variable` (ORVANE_PS_LISTING,
-    // ORVANE_BTON_REPORT, ORVANE_SCAN_LISTING) prints instead of its own text.
+    // A file the stand-in named by `variable` (ORVANE_PS_LISTING for ps,
+    // ORVANE_BTON_REPORT for bton) prints instead of its own text.
     void setOutput(const char *variable, const QByteArray &text);
 
 private:
