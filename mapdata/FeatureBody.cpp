@@ -35,6 +35,16 @@ std::optional<FeatureBodyLayout> checkFeatureBody(const uchar *body, qint64 size
 
 #include "MapFeature.h"
 
+std::optional<qint32> readBodyId(const QByteArray &body)
+{
+    MapByteReader in(reinterpret_cast<const uchar *>(body.constData()), body.size());
+    in.skip(in.read2()); // the name, by its declared length
+    const qint32 id = in.read4();
+    if (in.failed())
+        return std::nullopt;
+    return id;
+}
+
 void cutAtZero(QByteArray &text)
 {
     const qsizetype zero = text.indexOf('\0');

@@ -37,6 +37,11 @@ class MapByteReader;
 class QByteArray;
 struct MapFeature;
 
+// The id of a body that is not decoded, read from its four id bytes after
+// the name's declared length, without decoding anything; nothing when the
+// body is too short to hold them.
+std::optional<qint32> readBodyId(const QByteArray &body);
+
 // A map text ends at its first zero byte; the declared length still decides
 // where the next field begins.
 void cutAtZero(QByteArray &text);

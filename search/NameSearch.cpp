@@ -1,16 +1,26 @@
 #include "NameSearch.h"
 
+#include "GbkCharacter.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
-bool nameMatchesKey(const QByteArray &name, const QByteArray &key)
+bool nameMatchesKey(QByteArrayView name, QByteArrayView key)
 {
     // Names are held cut at their first zero byte, so size() counts the bytes
     // before it.
     if (name.size() <= 1)
         return false;
-    const qsizetype at = name.indexOf(key); // an empty key is found at 0
-    return at >= 0 && at % 2 == 0;
+    // Each occurrence is checked against the character starts walked so far;
+    // one that falls inside a character sends the search on from the next
+    // character, since nothing between the two is a start.
+    qsizetype start = 0;
+    for (qsizetype at = name.indexOf(key); at >= 0; at = name.indexOf(key, start)) {
+        while (start < at)
+            start += gbkCharacterLength(name, start);
+        if (start == at)
+            return true;
+    }
+    return false;
 }
 
 QByteArray resultKey(qint32 id, const QByteArray &layerName)

@@ -19,8 +19,7 @@ fi
 start_x_server
 
 # --- the demo device root: pictures, a map, the simulated receiver -----------
-root="$work/device root"
-device_root "$root"
+device_root
 "$tool" sample --out "$maps/sample.mapdata" # Haidian, Beijing: the track runs inside it
 "$source_dir/scripts/demo-bluetooth/install" "$root" "$root/stand-in-path"
 export PATH="$root/stand-in-path:$PATH"
@@ -40,7 +39,7 @@ stop_receiver() {
 }
 e2e_cleanup_hook() { stop_receiver; }
 
-start_app "$root" ORVANE_TIME_SCALE=0.05 ORVANE_TOOL_LOG="$calls"
+start_app 1 ORVANE_TIME_SCALE=0.05 ORVANE_TOOL_LOG="$calls"
 settled start
 
 # 1. Open the map.
@@ -123,7 +122,7 @@ squares=$(check track-squares track)
 # 7. The exit entry ends the program and stops the receiver.
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own ($(cat "$work/app.log"))"
 receiver=$(cat "$root/demo-processes"/*.pid)
-exit_through_menu
+leave
 gone() { [ ! -e "/proc/$receiver" ]; }
 wait_for 10 gone || fail "the exit did not stop the receiver (process $receiver)"
 [ ! -e "$root/dev/rfcomm0" ] || fail "the receiver's device link stayed"

@@ -1,6 +1,7 @@
 """e2e_check.py KIND A [B]: compares or inspects screenshots (P6 PPM) of the
-240x320 window for the end-to-end tests. Exits 0 when the check holds, 1 when
-not; the measuring kinds print what they measure."""
+240x320 window (or of the window shown twice enlarged) for the end-to-end
+tests. Exits 0 when the check holds, 1 when not; the measuring kinds print
+what they measure. The position and track kinds take plain-size shots."""
 import sys
 
 
@@ -21,9 +22,14 @@ def load(path):
     return w, h, data[pos + 1:pos + 1 + 3 * w * h]
 
 
-def rows(image, top, bottom):  # rows top..bottom-1
+def scale(image):  # 1, or 2 for a window shown enlarged
+    return image[0] // 240
+
+
+def rows(image, top, bottom):  # window rows top..bottom-1, in the window's own pixels
     w, h, px = image
-    return px[3 * w * top:3 * w * bottom]
+    s = scale(image)
+    return px[3 * w * top * s:3 * w * bottom * s]
 
 
 def pixel(image, x, y):
@@ -53,9 +59,10 @@ def red_squares(image):
 
 def main():
     kind, a = sys.argv[1], load(sys.argv[2])
-    b = load(sys.argv[3]) if len(sys.argv) > 3 else None
-    if kind == 'size':
-        return a[:2] == (240, 320)
+    b = load(sys.argv[3]) if len(sys.argv) > 3 and kind != 'size' else None
+    if kind == 'size':           # 240x320, times the scale factor given
+        s = int(sys.argv[3])
+        return a[:2] == (240 * s, 320 * s)
     if kind == 'map-differs':    # the map area differs
         return rows(a, 0, 294) != rows(b, 0, 294)
     if kind == 'map-same':
@@ -68,7 +75,11 @@ def main():
         px = rows(a, 0, 294)
         return len({px[i:i + 3] for i in range(0, len(px), 3)}) >= 4
     if kind == 'loading':        # the red loading bar at (10, 134)
-        return pixel(a, 15, 140) in (RED, BLUE)
+        s = scale(a)
+        return pixel(a, 15 * s, 140 * s) in (RED, BLUE)
+    if kind == 'doubled':        # B's map area is A's (at scale 1) with every pixel doubled
+        return all(pixel(b, 2 * x + dx, 2 * y + dy) == pixel(a, x, y)
+                   for y in range(294) for x in range(240) for dx in (0, 1) for dy in (0, 1))
     if kind == 'panel':          # the status panel: a blue line on rows 242-243, white below
         return (all(pixel(a, x, y) == BLUE for x in range(240) for y in (242, 243))
                 and pixel(a, 239, 290) == b'\xff\xff\xff')
