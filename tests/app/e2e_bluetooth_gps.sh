@@ -9,13 +9,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e-common.sh"
 
-# Until the serial poll, the track recorder and the track display are in the
-# tree (gps/), the road stops at the connection, which tests/app covers.
-if [ ! -d "$source_dir/gps" ]; then
-  echo "SKIP: the GPS work (gps/) is not in this tree yet"
-  exit 77
-fi
-
 start_x_server
 
 # --- the demo device root: pictures, a map, the simulated receiver -----------
