@@ -2,10 +2,10 @@
 # The road of a position through the real program in a real X server, on a
 # device root with the demo's simulated receiver: open a map, press the
 # Bluetooth button, wait through the box, choose "Demo GPS"; the status panel
-# and the marker appear and the marker moves; record a track for a few
-# seconds, show it on the map, and leave through the exit entry, which stops
-# the receiver. Each step is checked on screenshots. The Bluetooth waits run
-# at 1/20. Skipped (exit 77) only when no X server starts.
+# and the marker appear and the marker moves; in follow mode record a track
+# for a few seconds, show it on the map, and leave through the exit entry,
+# which stops the receiver. Each step is checked on screenshots. The
+# Bluetooth waits run at 1/20. Skipped (exit 77) only when no X server starts.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e-common.sh"
 
@@ -66,10 +66,10 @@ read -r mx my _ < <(check marker positioned)
 [ "$mx" -ge 100 ] && [ "$mx" -le 140 ] && [ "$my" -ge 125 ] && [ "$my" -le 170 ] ||
   fail "the marker is at $mx,$my, not in the middle of the view"
 
-# Zoom in around the marker (four taps of the zoom-in tool, x2 each), so that
-# the receiver's 15 m a second become several pixels.
+# Zoom in around the marker (three taps of the zoom-in tool, x2 each), so
+# that the receiver's 15 m a second become a few pixels.
 tap 80 308
-for _ in 1 2 3 4; do
+for _ in 1 2 3; do
   shot now
   read -r mx my _ < <(check marker now) || fail "the marker left the view while zooming"
   tap "$mx" "$my"
@@ -85,7 +85,13 @@ read -r x2 y2 _ < <(check marker moving2) || fail "the marker went away"
 moved=$(( (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) ))
 [ "$moved" -ge 9 ] || fail "the marker did not move in 3 s ($x1,$y1 -> $x2,$y2)"
 
-# 5. Record a few seconds of track, then stop ("Record Success").
+# 5. Follow mode keeps the position in view from here on.
+menu_entry 3 # Track..
+wait_for 10 two_windows || fail "follow mode said nothing"
+xdotool key Return
+wait_for 10 one_window || fail "the Began to follow box did not close"
+
+# 6. Record a few seconds of track, then stop ("Record Success").
 menu_entry 5 # TrackRecord
 wait_for 10 one_window || fail "the menu stayed open"
 sleep 1
@@ -100,19 +106,21 @@ track=$(ls "$maps"/*.txt 2>/dev/null | head -n 1)
 lines=$(grep -cE '^[0-9.]+,[0-9]{6},[0-9]+,[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+$' "$track" || true)
 [ "$lines" -ge 3 ] || fail "the track holds $lines position lines ($(cat "$track"))"
 
-# 6. Show the track: its points are drawn as red squares over the map.
+# 7. Show the track: its points are drawn as red squares over the map.
 shot before-track
 [ "$(check track-squares before-track)" -eq 0 ] || fail "red squares on the map before the track is shown"
 menu_entry 7 # TrackInterval
 wait_for 10 two_windows || fail "the track list did not come up"
-choose_first_row "$(other_window)"
+dialog=$(other_window)
+[ "$(window_size "$dialog")" = 192x256 ] || fail "TrackInterval showed a window of $(window_size "$dialog"), not the track list"
+choose_first_row "$dialog"
 wait_for 10 one_window || fail "OK did not close the track list"
-sleep 0.5
-shot track
-squares=$(check track-squares track)
-[ "$squares" -ge 2 ] || fail "the track's points are not drawn ($squares squares)"
+# Where the list was, the window first shows what it held before; the next
+# position's repaint draws the map with the track.
+track_drawn() { shot track && [ "$(check track-squares track)" -ge 2 ]; }
+wait_for 10 track_drawn || fail "the track's points are not drawn ($(check track-squares track) squares)"
 
-# 7. The exit entry ends the program and stops the receiver.
+# 8. The exit entry ends the program and stops the receiver.
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own ($(cat "$work/app.log"))"
 receiver=$(cat "$root/demo-processes"/*.pid)
 leave

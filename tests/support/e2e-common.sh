@@ -148,13 +148,22 @@ choose_first_row() {
 }
 
 # The command menu: opened by the menu button, entry N (from 1, separators not
-# counted) chosen with the keys.
+# counted) chosen with the keys. The menu takes the keyboard a moment after it
+# shows (longer in a sanitizer build); keys sent before would be lost.
 menu_entry() {
   local n=$1 i keys=()
   tap 30 308
   wait_for 10 two_windows || fail "the menu button did not open the menu"
+  sleep 0.5
   for ((i = 0; i < n; i++)); do keys+=(Down); done
   xdotool key "${keys[@]}" Return
+}
+
+# The size of a window, in the window's own pixels ("192x256").
+window_size() {
+  local w h
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+  echo "$((WIDTH / scale))x$((HEIGHT / scale))"
 }
 
 # leave: the last menu entry ends the program with status 0.
