@@ -57,6 +57,16 @@ void tapEntry(QListWidget *list, int row)
 {
     tap(list->viewport(), list->visualItemRect(list->item(row)).center());
 }
+
+int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    return count;
+}
 } // namespace
 
 class TestQueryWindow : public QObject
@@ -146,6 +156,123 @@ private slots:
         QVERIFY(window->isVisible());
         tap(window->backButton);
         QTRY_VERIFY(window.isNull());
+    }
+
+    // Each search empties the list and the keys of the one before; a name
+    // is listed as the bytes before its zero byte, and the bytes after it are
+    // not searched.
+    void searchesInOneWindow()
+    {
+        LoadedMap map;
+        OrvaneUI ui;
+        openFixture(ui, map);
+        QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
+        QVERIFY(window);
+        typeText(window->keyEdit, gbk->toUnicode(bei));
+        tap(window->queryButton);
+        QCOMPARE(window->resultList->count(), 3);
+
+        window->keyEdit->clear();
+        QTest::keyClicks(window->keyEdit, QStringLiteral("Zo"));
+        tap(window->queryButton);
+        QCOMPARE(window->resultList->count(), 1);
+        QCOMPARE(window->resultList->item(0)->text(), QStringLiteral("Zo"));
+        QCOMPARE(window->resultKeys.size(), 50);
+        QCOMPARE(window->resultKeys[0], "9:" + roads);
+        QVERIFY(window->resultKeys[1].isEmpty());
+
+        window->keyEdit->clear();
+        QTest::keyClicks(window->keyEdit, QStringLiteral("Zoo"));
+        QString message;
+        closeNextBox(&message);
+        tap(window->queryButton);
+        QCOMPARE(message, QStringLiteral("No Result     "));
+        QCOMPARE(window->resultList->count(), 0);
+        QVERIFY(window->resultKeys[0].isEmpty());
+        window->close();
+    }
+
+    // A key GBK cannot hold is refused without a search (no name gets
+    // decoded), after the list of the search before is emptied.
+    void keyOutsideGbk()
+    {
+        LoadedMap map;
+        OrvaneUI ui;
+        openFixture(ui, map);
+        QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
+        QVERIFY(window);
+        const QString emoji = QStringLiteral("\U0001F600");
+        typeText(window->keyEdit, emoji);
+        QString message;
+        closeNextBox(&message);
+        tap(window->queryButton);
+        QCOMPARE(message, QStringLiteral("No Result     "));
+        for (const MapLayer &layer : ui.data->layers) {
+            for (const MapFeature &f : layer.features)
+                QVERIFY2(f.nameLength == 0, "no name decoded: nothing was searched");
+        }
+
+        window->keyEdit->clear();
+        QTest::keyClicks(window->keyEdit, QStringLiteral("Park"));
+        tap(window->queryButton);
+        QCOMPARE(window->resultList->count(), 1);
+        window->keyEdit->clear();
+        typeText(window->keyEdit, QStringLiteral("Park") + emoji);
+        message.clear();
+        closeNextBox(&message);
+        tap(window->queryButton);
+        QCOMPARE(message, QStringLiteral("No Result     "));
+        QCOMPARE(window->resultList->count(), 0);
+        QVERIFY(window->resultKeys[0].isEmpty());
+        QVERIFY(window->isVisible());
+        window->close();
+    }
+
+    // Show redraws the map at once: the result is in the main window's map
+    // picture, in red, before anything else paints.
+    void showRepaintsTheMap()
+    {
+        LoadedMap map;
+        OrvaneUI ui;
+        ui.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ui));
+        openFixture(ui, map);
+        ui.map_repaint();
+        QVERIFY(!ui.core->needRedraw);
+        QCOMPARE(redPixels(ui.core->mapImage), 0);
+        QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
+        QVERIFY(window);
+        typeText(window->keyEdit, gbk->toUnicode(jingBei));
+        tap(window->queryButton);
+        QCOMPARE(window->resultList->count(), 1);
+        tapEntry(window->resultList, 0);
+        tap(window->queryButton);
+        QVERIFY(window.isNull() || !window->isVisible());
+        QVERIFY(!ui.core->needRedraw);
+        QVERIFY2(redPixels(ui.core->mapImage) > 1000, "the region drawn in red");
+    }
+
+    // Show of a result that is no longer on the map (its layer renamed here)
+    // changes nothing and leaves the window open for another choice.
+    void showFindsNothingWindowStays()
+    {
+        LoadedMap map;
+        OrvaneUI ui;
+        openFixture(ui, map);
+        QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
+        QVERIFY(window);
+        QTest::keyClicks(window->keyEdit, QStringLiteral("Park"));
+        tap(window->queryButton);
+        tapEntry(window->resultList, 0);
+        QCOMPARE(window->showMode, 1);
+        ui.data->layers[0].name = "gone";
+        const MapRect before = ui.core->viewRect;
+        tap(window->queryButton);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(ui.core->viewRect, before);
+        QCOMPARE(ui.data->tempLayer.featureCount, 0);
+        window->close();
     }
 
     void noMapNoWindow()
