@@ -58,6 +58,23 @@ void tapEntry(QListWidget *list, int row)
     tap(list->viewport(), list->visualItemRect(list->item(row)).center());
 }
 
+// Replaces the key field's text and runs the search.
+void searchFor(OrvaneQueryUI *window, const QString &key)
+{
+    window->keyEdit->clear();
+    typeText(window->keyEdit, key);
+    tap(window->queryButton);
+}
+
+// The same for a search that finds nothing: the text of the box it shows.
+QString searchForNothing(OrvaneQueryUI *window, const QString &key)
+{
+    QString message;
+    closeNextBox(&message);
+    searchFor(window, key);
+    return message;
+}
+
 int redPixels(const QImage &image)
 {
     int count = 0;
@@ -168,25 +185,17 @@ private slots:
         openFixture(ui, map);
         QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
         QVERIFY(window);
-        typeText(window->keyEdit, gbk->toUnicode(bei));
-        tap(window->queryButton);
+        searchFor(window, gbk->toUnicode(bei));
         QCOMPARE(window->resultList->count(), 3);
 
-        window->keyEdit->clear();
-        QTest::keyClicks(window->keyEdit, QStringLiteral("Zo"));
-        tap(window->queryButton);
+        searchFor(window, QStringLiteral("Zo"));
         QCOMPARE(window->resultList->count(), 1);
         QCOMPARE(window->resultList->item(0)->text(), QStringLiteral("Zo"));
         QCOMPARE(window->resultKeys.size(), 50);
         QCOMPARE(window->resultKeys[0], "9:" + roads);
         QVERIFY(window->resultKeys[1].isEmpty());
 
-        window->keyEdit->clear();
-        QTest::keyClicks(window->keyEdit, QStringLiteral("Zoo"));
-        QString message;
-        closeNextBox(&message);
-        tap(window->queryButton);
-        QCOMPARE(message, QStringLiteral("No Result     "));
+        QCOMPARE(searchForNothing(window, QStringLiteral("Zoo")), QStringLiteral("No Result     "));
         QCOMPARE(window->resultList->count(), 0);
         QVERIFY(window->resultKeys[0].isEmpty());
         window->close();
@@ -202,26 +211,15 @@ private slots:
         QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
         QVERIFY(window);
         const QString emoji = QStringLiteral("\U0001F600");
-        typeText(window->keyEdit, emoji);
-        QString message;
-        closeNextBox(&message);
-        tap(window->queryButton);
-        QCOMPARE(message, QStringLiteral("No Result     "));
+        QCOMPARE(searchForNothing(window, emoji), QStringLiteral("No Result     "));
         for (const MapLayer &layer : ui.data->layers) {
             for (const MapFeature &f : layer.features)
                 QVERIFY2(f.nameLength == 0, "no name decoded: nothing was searched");
         }
 
-        window->keyEdit->clear();
-        QTest::keyClicks(window->keyEdit, QStringLiteral("Park"));
-        tap(window->queryButton);
+        searchFor(window, QStringLiteral("Park"));
         QCOMPARE(window->resultList->count(), 1);
-        window->keyEdit->clear();
-        typeText(window->keyEdit, QStringLiteral("Park") + emoji);
-        message.clear();
-        closeNextBox(&message);
-        tap(window->queryButton);
-        QCOMPARE(message, QStringLiteral("No Result     "));
+        QCOMPARE(searchForNothing(window, QStringLiteral("Park") + emoji), QStringLiteral("No Result     "));
         QCOMPARE(window->resultList->count(), 0);
         QVERIFY(window->resultKeys[0].isEmpty());
         QVERIFY(window->isVisible());
@@ -242,8 +240,7 @@ private slots:
         QCOMPARE(redPixels(ui.core->mapImage), 0);
         QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
         QVERIFY(window);
-        typeText(window->keyEdit, gbk->toUnicode(jingBei));
-        tap(window->queryButton);
+        searchFor(window, gbk->toUnicode(jingBei));
         QCOMPARE(window->resultList->count(), 1);
         tapEntry(window->resultList, 0);
         tap(window->queryButton);
@@ -261,8 +258,7 @@ private slots:
         openFixture(ui, map);
         QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
         QVERIFY(window);
-        QTest::keyClicks(window->keyEdit, QStringLiteral("Park"));
-        tap(window->queryButton);
+        searchFor(window, QStringLiteral("Park"));
         tapEntry(window->resultList, 0);
         QCOMPARE(window->showMode, 1);
         ui.data->layers[0].name = "gone";
