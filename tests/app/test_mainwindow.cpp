@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -204,6 +205,7 @@ void TestMainWindow::aboutShowsTwoMessages()
     OrvaneUI w;
     w.fixCount = 0;
     QStringList texts, labels;
+    QList<bool> wholeTextShown;
     for (int i = 0; i < 2; ++i)
         answerNextModal([&](QWidget *widget) {
             auto *box = qobject_cast<ZMessageBox *>(widget);
@@ -211,10 +213,15 @@ void TestMainWindow::aboutShowsTwoMessages()
             QCOMPARE(box->parentWidget(), &w);
             texts << box->text();
             labels << box->buttonText();
+            // Every wrapped line of the text fits in its label, and the label in the box.
+            const auto *label = box->findChild<QLabel *>();
+            wholeTextShown << (label && label->height() >= label->heightForWidth(label->width())
+                               && box->rect().contains(label->geometry()) && box->width() <= 240);
             box->firstButton()->click();
         });
     w.menu_about();
     QCOMPARE(texts.size(), 2);
+    QCOMPARE(wholeTextShown, QList<bool>({true, true}));
     QVERIFY(texts.at(0).startsWith(QString::fromUtf8("A780/A768/E680\xe7\x94\xb5\xe5\xad\x90\xe5\x9c\xb0\xe5\x9b\xbe\n\nhttps://")));
     QVERIFY(texts.at(0).contains(QString::fromUtf8("\xc2\xa9 OpenStreetMap contributors")));
     QCOMPARE(texts.at(1), QStringLiteral("Positioning0Times"));
