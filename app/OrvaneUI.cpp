@@ -192,6 +192,9 @@ void OrvaneUI::menu_help()
 void OrvaneUI::close_me()
 {
     stopBluetoothOnExit();
+    // The view lets go of the store and the utility object before they go,
+    // so that nothing is left pointing at them.
+    core->setData(nullptr, nullptr, nullptr);
     delete data;
     data = nullptr;
     delete util;

@@ -1,5 +1,6 @@
 // The main window as it starts: its fields, where it looks for its files, its
 // menu, the about messages and the exit command.
+#include "MapFixtures.h"
 #include "OrvaneCore.h"
 #include "OrvaneUI.h"
 #include "OrvaneUtil.h"
@@ -242,6 +243,12 @@ void TestMainWindow::closeReleasesStoreAndUtilThenSignals()
     TempDeviceRoot root;
     OrvaneUI w;
     w.show();
+    // With a map open, so that the view holds the store.
+    const QString map = root.place(QStringLiteral("/diska/MyPrograms/m.mapdata"));
+    QVERIFY(writeTinyMap(map, "Map"));
+    w.mapPath = map;
+    w.slLoadData();
+    QCOMPARE(w.core->mapData, w.data);
     QSignalSpy closing(&w, &OrvaneUI::closing);
     // At the moment closing() is emitted the store and the utility object are gone.
     bool releasedFirst = false;
@@ -250,6 +257,7 @@ void TestMainWindow::closeReleasesStoreAndUtilThenSignals()
     QCOMPARE(closing.count(), 1);
     QVERIFY(releasedFirst);
     QVERIFY(w.core); // the rest lives on until the process ends
+    QVERIFY2(!w.core->mapData && !w.core->mapUtil, "the view holds nothing released");
     w.repaintNow();  // a paint after the exit touches nothing released
 }
 
