@@ -65,7 +65,7 @@ public:
     QTimer *scanTimer = nullptr;
     QTimer *serialTimer = nullptr;
     QByteArray mapTitle; // raw GBK
-    QString mapPath;
+    QByteArray mapPath; // raw bytes, as the folder listing gave them
     char loading = 0;
     char following = 0;
     char btStarted = 0;

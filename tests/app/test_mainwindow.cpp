@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -246,7 +247,7 @@ void TestMainWindow::closeReleasesStoreAndUtilThenSignals()
     // With a map open, so that the view holds the store.
     const QString map = root.place(QStringLiteral("/diska/MyPrograms/m.mapdata"));
     QVERIFY(writeTinyMap(map, "Map"));
-    w.mapPath = map;
+    w.mapPath = QFile::encodeName(map);
     w.slLoadData();
     QCOMPARE(w.core->mapData, w.data);
     QSignalSpy closing(&w, &OrvaneUI::closing);

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -25,7 +26,7 @@ struct Window : OrvaneUI
     {
         const QString path = root.place(QStringLiteral("/diska/MyPrograms/m.mapdata"));
         QVERIFY(writeTinyMap(path, "Map"));
-        mapPath = path;
+        mapPath = QFile::encodeName(path);
         mapCode = 100;
         slLoadData();
         QCOMPARE(loadState, 1);

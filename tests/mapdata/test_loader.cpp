@@ -12,6 +12,8 @@
 #include <QtTest>
 #include <limits>
 
+#include <sys/stat.h>
+
 using Header = MapFixture::Header;
 using Layer = MapFixture::Layer;
 using Feature = MapFixture::Feature;
@@ -390,6 +392,12 @@ void TestLoader::cannotOpen()
     QCOMPARE(m_data->loaddata(), int(OrvaneData::LoadCannotOpen));
     verifyEmpty();
     m_data->setOrvaneUtil(&m_util, nullptr, m_dir.path());
+    QCOMPARE(m_data->loaddata(), int(OrvaneData::LoadCannotOpen));
+    verifyEmpty();
+    // A FIFO is refused at once, not waited on for a writer.
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.mapdata"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    m_data->setOrvaneUtil(&m_util, nullptr, pipe);
     QCOMPARE(m_data->loaddata(), int(OrvaneData::LoadCannotOpen));
     verifyEmpty();
 }
