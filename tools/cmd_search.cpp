@@ -46,27 +46,22 @@ int runSearch(const QStringList &arguments)
     QTextStream err(stderr);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Lists the features whose names hold KEY, as the viewer's search does."));
-    parser.addHelpOption();
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("One JSON object per result and line: id, layer, name."));
     parser.addOption(jsonOption);
-    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file."));
+    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file, or - for standard input."));
     parser.addPositionalArgument(QStringLiteral("KEY"), QStringLiteral("Part of a name; may be empty (\"\")."));
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "search"))
         return *status;
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2) {
-        err << "usage: orvanetool search [--json] MAP KEY\n";
-        return 2;
-    }
+    if (positional.size() != 2)
+        return toolError(err, "search", QStringLiteral("give MAP and KEY (orvanetool search [--json] MAP KEY)"));
     const QString &path = positional.at(0);
 
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     const std::optional<QByteArray> key = searchKeyFromTyped(gbk, positional.at(1));
-    if (!key) {
-        err << "orvanetool search: KEY has characters that GBK cannot hold\n";
-        return 2;
-    }
+    if (!key)
+        return toolError(err, "search", QStringLiteral("KEY has characters that GBK cannot hold"));
 
     OrvaneUtil util;
     OrvaneData data;

@@ -1,5 +1,6 @@
 // orvanetool: the command-line companion of the viewer. It shares the viewer's
 // own code: the same loader, view and search, without a window.
+#include "ToolArguments.h"
 #include "ToolCommand.h"
 
 #include <QApplication>
@@ -18,9 +19,57 @@ ToolCommand *&head()
 
 void printUsage(QTextStream &out)
 {
-    out << "usage: orvanetool <command> [options]\n\ncommands:\n";
+    out << "usage: orvanetool COMMAND [options] [arguments]\n"
+           "       orvanetool help COMMAND   (the same as orvanetool COMMAND --help)\n"
+           "       orvanetool --version\n"
+           "\n"
+           "commands:\n";
     for (ToolCommand *c = ToolCommand::first(); c; c = c->next)
         out << "  " << QString::fromLatin1(c->name).leftJustified(16) << ' ' << c->summary << '\n';
+}
+
+ToolCommand *findCommand(const QString &name)
+{
+    for (ToolCommand *c = ToolCommand::first(); c; c = c->next)
+        if (name == QLatin1String(c->name))
+            return c;
+    return nullptr;
+}
+
+int runCommand(ToolCommand &command, QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("orvanetool ") + QLatin1String(command.name));
+    return command.run(arguments);
+}
+
+// The top level: a subcommand's name, or help, --help, --version.
+int dispatch(QStringList args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.isEmpty()) {
+        err << "orvanetool: no command given (orvanetool --help lists them)\n";
+        return 2;
+    }
+    const QString first = args.takeFirst();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || (first == QLatin1String("help") && args.isEmpty())) {
+        printUsage(out);
+        return 0;
+    }
+    if (first == QLatin1String("--version")) {
+        out << toolVersionLine() << '\n';
+        return 0;
+    }
+    if (first == QLatin1String("help")) {
+        ToolCommand *command = args.size() == 1 ? findCommand(args.first()) : nullptr;
+        if (!command)
+            return toolError(err, "help", QStringLiteral("give one command (orvanetool --help lists them)"));
+        return runCommand(*command, {QStringLiteral("--help")});
+    }
+    if (ToolCommand *command = findCommand(first))
+        return runCommand(*command, args);
+    err << "orvanetool: unknown command '" << first << "' (orvanetool --help lists them)\n";
+    return 2;
 }
 } // namespace
 
@@ -63,21 +112,6 @@ int main(int argc, char **argv)
         args << QString::fromLocal8Bit(argv[i]);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    QTextStream err(stderr);
-    if (args.size() < 2 || args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")) {
-        QTextStream out(stdout);
-        printUsage(args.size() < 2 ? err : out);
-        return args.size() < 2 ? 2 : 0;
-    }
-    const QString name = args.at(1);
-    for (ToolCommand *c = ToolCommand::first(); c; c = c->next) {
-        if (name == QLatin1String(c->name)) {
-            args.removeAt(1);
-            args[0] = QStringLiteral("orvanetool ") + name;
-            return c->run(args);
-        }
-    }
-    err << "orvanetool: unknown command '" << name << "'\n";
-    printUsage(err);
-    return 2;
+    args.removeFirst(); // the program's path
+    return dispatch(args);
 }
