@@ -36,6 +36,7 @@ public:
     void removescanfile();
     void startLisiter();
     void showgpstrace(const QString &trackPath);
+    void showgpstrace(const QByteArray &rawTrackPath); // as the folder listing names it
 
     // Paths under the install location chosen by installedOnDisk.
     QString resourceFolder() const;

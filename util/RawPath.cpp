@@ -26,8 +26,3 @@ bool openRegularFileForReading(QFile &file, const QByteArray &rawPath)
     }
     return true;
 }
-
-QString displayPath(const QByteArray &rawPath)
-{
-    return QFile::decodeName(rawPath);
-}

@@ -12,7 +12,3 @@ class QFile;
 // the descriptor). Anything else (missing, a folder, a FIFO, a device) is
 // not opened: a FIFO among the maps would block the reader.
 bool openRegularFileForReading(QFile &file, const QByteArray &rawPath);
-
-// A path for Qt's own functions and messages: the raw bytes as UTF-8, lossy
-// where they are not.
-QString displayPath(const QByteArray &rawPath);

@@ -1,7 +1,5 @@
 #include "FolderListing.h"
 
-#include "RawPath.h"
-
 #include <QFile>
 #include <algorithm>
 
@@ -81,12 +79,4 @@ QList<FolderEntry> listFolder(const QString &folder, const QString &pattern)
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(), byNameIgnoringAsciiCase);
     return entries;
-}
-
-QStringList folderEntryPaths(const QString &folder, const QString &pattern)
-{
-    QStringList paths;
-    for (const FolderEntry &entry : listFolder(folder, pattern))
-        paths << displayPath(entry.path);
-    return paths;
 }

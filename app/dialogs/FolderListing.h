@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 // One entry of a folder listing, named by the raw bytes the file system
 // holds (GBK on the phone), which need not be valid UTF-8.
@@ -19,7 +18,3 @@ struct FolderEntry
 // list dialogs and the commands that turn a chosen row back into a file both
 // list through here, so they always agree on the order.
 QList<FolderEntry> listFolder(const QString &folder, const QString &pattern);
-
-// The same entries' paths as text (lossy for names that are not UTF-8), for
-// callers that cannot take raw paths yet.
-QStringList folderEntryPaths(const QString &folder, const QString &pattern);
