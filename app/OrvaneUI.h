@@ -36,6 +36,7 @@ public:
     void removescanfile();
     void startLisiter(QString *address);
     void showgpstrace(const QString &trackPath);
+    void showgpstrace(const QByteArray &rawTrackPath); // as the folder listing names it
 
     // Paths under the install location chosen by installedOnDisk.
     QString resourceFolder() const;
@@ -67,7 +68,7 @@ public:
     QTimer *scanTimer = nullptr;
     QTimer *serialTimer = nullptr;
     QByteArray mapTitle; // raw GBK
-    QString mapPath;
+    QByteArray mapPath; // raw bytes, as the folder listing gave them
     char loading = 0;
     char following = 0;
     char btStarted = 0;

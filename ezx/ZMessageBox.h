@@ -36,6 +36,7 @@ protected:
 
 private:
     void build(const QPixmap &picture, const QString &text);
+    void fitToText();
 
     QLabel *m_text = nullptr;
     QPushButton *m_firstButton = nullptr;
