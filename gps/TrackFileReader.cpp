@@ -1,5 +1,6 @@
 #include "TrackFileReader.h"
 
+#include "RawPath.h"
 #include "TrackLine.h"
 
 #include <cstring>
@@ -10,12 +11,17 @@ constexpr qint64 kBlockSize = 64 * 1024;
 
 bool TrackFileReader::open(const QString &path)
 {
+    return open(QFile::encodeName(path));
+}
+
+bool TrackFileReader::open(const QByteArray &rawPath)
+{
     m_file.close();
-    m_file.setFileName(path);
     m_block.clear();
     m_pos = 0;
     m_atEnd = false;
-    return m_file.open(QIODevice::ReadOnly);
+    // A FIFO named *.txt would block the reader; only regular files open.
+    return openRegularFileForReading(m_file, rawPath);
 }
 
 bool TrackFileReader::fill()

@@ -13,6 +13,9 @@ class TrackFileReader
 public:
     static constexpr qsizetype maxLineLength = 4096;
 
+    // The file by the raw bytes of its path (util/RawPath.h), or by a path in
+    // text; only a regular file opens.
+    bool open(const QByteArray &rawPath);
     bool open(const QString &path);
     void close() { m_file.close(); }
     // The next line, without its line end; false at the end of the file.
