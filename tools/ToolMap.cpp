@@ -6,6 +6,7 @@
 #include "ToolArguments.h"
 #include "ToolPath.h"
 
+#include <QFile>
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -13,17 +14,15 @@ int loadToolMap(QTextStream &err, const char *command, const QString &path, Orva
 {
     const bool fromStdin = isStandardStream(path);
     QString error;
-    const QString file = fromStdin ? standardInputCopy(&error) : openablePath(path);
-    if (fromStdin && file.isEmpty()) {
+    const QString copy = fromStdin ? standardInputCopy(&error) : QString();
+    if (fromStdin && copy.isEmpty()) {
         toolError(err, command, error);
         return OrvaneData::LoadCannotOpen;
     }
     util.setQTextCodec(QTextCodec::codecForName("GBK"));
-    int result = OrvaneData::LoadCannotOpen;
-    if (!file.isEmpty()) {
-        data.setOrvaneUtil(&util, nullptr, file);
-        result = data.loaddata();
-    }
+    // The loader opens the file by the bytes of its path, as they were given.
+    data.setOrvaneUtil(&util, nullptr, fromStdin ? QFile::encodeName(copy) : argumentBytes(path));
+    const int result = data.loaddata();
     if (result != OrvaneData::LoadOk) {
         const QString shown = fromStdin ? QStringLiteral("standard input") : shownArgument(path);
         const char *why = result == OrvaneData::LoadCannotOpen ? "cannot be opened" : "is not a well-formed map file";

@@ -19,7 +19,7 @@ bool isUtf8Argument(const QString &argument);
 // the encoding of the phone's file names.
 QString shownArgument(const QString &argument);
 // A path Qt's file classes open to read the file or folder an argument
-// names. One that is not UTF-8 is opened by its bytes (O_PATH, which neither
+// names, for readers that take no raw path (util/RawPath.h). One that is not UTF-8 is opened by its bytes (O_PATH, which neither
 // reads nor blocks on a FIFO; kept for the rest of the run) and reached as
 // /proc/self/fd/N. Empty when such a path names nothing.
 QString openablePath(const QString &argument);

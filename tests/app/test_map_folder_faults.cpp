@@ -96,6 +96,7 @@ void TestMapFolderFaults::listsAndOpensTheChosenEntry_data()
     QTest::newRow("a map among thousands") << QString::fromLatin1(mapTitle(4321)) << mapTitle(4321);
     QTest::newRow("the last map") << QString::fromLatin1(mapTitle(kMaps - 1)) << mapTitle(kMaps - 1);
     QTest::newRow("a link to a map") << QString::fromLatin1(mapTitle(7)) << mapTitle(7);
+    QTest::newRow("a GBK name") << QString::fromUtf8("北京") << QByteArray("\xb1\xb1\xbe\xa9");
     QTest::newRow("a folder named like a map") << "folder.mapdata" << QByteArray();
     QTest::newRow("an empty file") << "empty.mapdata" << QByteArray();
 }
@@ -132,6 +133,7 @@ void TestMapFolderFaults::listsAndOpensTheChosenEntry()
     QVERIFY(rows.contains("folder.mapdata") && rows.contains("empty.mapdata"));
     QVERIFY(rows.contains("Locked") || rows.contains("locked.mapdata")); // root reads it all the same
     QCOMPARE(rows.count(QString::fromLatin1(mapTitle(7))), 2); // the map and the link to it
+    QVERIFY(rows.contains(QString::fromUtf8("北京")));
     for (int i = 0; i < kMaps; i += 499)
         QVERIFY2(rows.contains(QString::fromLatin1(mapTitle(i))), mapTitle(i).constData());
 
