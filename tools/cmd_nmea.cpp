@@ -10,6 +10,7 @@
 #include "NmeaDecoder.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolPath.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -44,10 +45,10 @@ int runNmea(const QStringList &arguments)
         return toolError(err, "nmea", QStringLiteral("give at most one FILE (orvanetool nmea [FILE])"));
     const QString name = positional.isEmpty() ? QStringLiteral("-") : positional.first();
     const bool standardInput = isStandardStream(name);
-    const int fd = standardInput ? 0 : ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = standardInput ? 0 : ::open(argumentBytes(name).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return toolError(err, "nmea",
-                         QStringLiteral("cannot open %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+        return toolError(err, "nmea", QStringLiteral("cannot open %1: %2")
+                                          .arg(shownArgument(name), QString::fromLocal8Bit(std::strerror(errno))));
 
     NmeaDecoder decoder;
     QByteArray out;

@@ -123,9 +123,9 @@ private slots:
             QCOMPARE(readFile(map), before);
     }
 
-    // Names are taken as the bytes given: a source, a map and a picture with
-    // GBK names (as on the phone's card) are read and written, and messages
-    // show such a name read as GBK.
+    // Names are taken as the bytes given: a source, a map, a picture and a
+    // capture with GBK names (as on the phone's card) are read and written,
+    // and messages show such a name read as GBK.
     void rawPaths()
     {
         const QByteArray folder = QFile::encodeName(m_dir.path()) + "/\xb5\xd8\xcd\xbc"; // 地图
@@ -157,6 +157,16 @@ private slots:
         struct stat st{};
         QCOMPARE(stat(picture.constData(), &st), 0);
         QVERIFY(st.st_size > 100);
+
+        const QByteArray capture = folder + "/\xb9\xec\xbc\xa3.nmea"; // 轨迹.nmea
+        QFile nmea(m_dir.filePath("capture.nmea"));
+        QVERIFY(nmea.open(QIODevice::WriteOnly));
+        nmea.write("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n");
+        nmea.close();
+        QCOMPARE(rename(QFile::encodeName(nmea.fileName()).constData(), capture.constData()), 0);
+        const auto removeCapture = qScopeGuard([&] { unlink(capture.constData()); });
+        const ToolRun decoded = runOrvanetoolBytes({"nmea", capture});
+        QVERIFY2(decoded.exitCode == 0 && decoded.out.startsWith("{\"time\":\"123519\""), decoded.err.constData());
 
         const ToolRun missing = runOrvanetoolBytes({"info", folder + "/\xc4\xcf\xbe\xa9.mapdata"}); // 南京
         QCOMPARE(missing.exitCode, 2);
