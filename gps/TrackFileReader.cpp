@@ -39,6 +39,7 @@ bool TrackFileReader::nextLine(QByteArray &line)
 {
     line.resize(0);
     bool any = false; // a line has begun, even an empty one
+    qsizetype length = 0; // of the whole line, before any cut
     for (;;) {
         if (m_pos >= m_block.size() && !fill())
             break;
@@ -48,6 +49,7 @@ bool TrackFileReader::nextLine(QByteArray &line)
         const void *lf = std::memchr(start, '\n', size_t(left));
         const qsizetype take = lf ? static_cast<const char *>(lf) - start : left;
         line.append(start, qMin(take, qMax<qsizetype>(0, maxLineLength - line.size())));
+        length += take;
         m_pos += take;
         if (lf) {
             ++m_pos; // past the "\n"
@@ -56,7 +58,8 @@ bool TrackFileReader::nextLine(QByteArray &line)
     }
     if (!any)
         return false;
-    if (line.endsWith('\r'))
+    // The "\r" of a "\r\n" ending; a cut line's last byte is not its end.
+    if (length <= maxLineLength && line.endsWith('\r'))
         line.chop(1);
     return true;
 }
