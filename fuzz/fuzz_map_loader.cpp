@@ -1,5 +1,6 @@
 // The map loader on any bytes, then what the viewer does with a map: decode
-// its bodies, draw it (whole, and zoomed into a corner) and search its names.
+// its bodies, draw it (whole, zoomed into a corner, dragged, zoomed by a
+// rubber band) and search its names.
 // Properties:
 //   - a refused file leaves the store empty;
 //   - a loaded map can be written again, and decoding its bodies after a
@@ -46,6 +47,16 @@ void drawAndSearch(OrvaneData &data, OrvaneUtil &util)
         core.setZoom(data.fullZoom / 8);
         core.repaint();
         core.paint(&painter);
+        // A drag, as the stylus makes it, then a rubber band zoom in and out.
+        core.setMoveMapXY();
+        core.MoveMap(100, 100, 160, 60, nullptr);
+        core.repaint();
+        core.paint(&painter);
+        for (const int mode : {0, 1}) {
+            core.RectZoomMap(20, 30, 200, 250, mode);
+            core.repaint();
+            core.paint(&painter);
+        }
     }
     searchNames(data, util, data.title.left(2));
     searchNames(data, util, QByteArray());
