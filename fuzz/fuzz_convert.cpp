@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     OrvaneData made;
     if (!converter.finish(made, QStringLiteral("fuzz"), &error))
         return 0;
-    const QByteArray bytes = MapWriter::encode(made, &error);
+    const QByteArray bytes = MapWriter::encode(made);
     fuzzCheck(!bytes.isEmpty(), "what the converter makes can be written");
 
     const QString mapPath = fuzzInputFile(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()),
