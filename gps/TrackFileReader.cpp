@@ -2,20 +2,32 @@
 
 #include "TrackLine.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 constexpr qint64 kBlockSize = 64 * 1024;
 }
 
-bool TrackFileReader::open(const QString &path)
+void TrackFileReader::reset()
 {
     m_file.close();
-    m_file.setFileName(path);
     m_block.clear();
     m_pos = 0;
     m_atEnd = false;
+}
+
+bool TrackFileReader::open(const QString &path)
+{
+    reset();
+    m_file.setFileName(path);
     return m_file.open(QIODevice::ReadOnly);
+}
+
+bool TrackFileReader::openStandardInput()
+{
+    reset();
+    return m_file.open(stdin, QIODevice::ReadOnly);
 }
 
 bool TrackFileReader::fill()

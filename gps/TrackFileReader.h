@@ -14,13 +14,18 @@ public:
     static constexpr qsizetype maxLineLength = 4096;
 
     bool open(const QString &path);
+    // Reads standard input instead, once through.
+    bool openStandardInput();
     void close() { m_file.close(); }
+    // Why the last open failed.
+    QString errorString() const { return m_file.errorString(); }
     // The next line, without its line end; false at the end of the file.
     bool nextLine(QByteArray &line);
     // The next line as a fix (see parseTrackLine).
     bool next(GpsFix &fix);
 
 private:
+    void reset();
     bool fill();
 
     QFile m_file;
