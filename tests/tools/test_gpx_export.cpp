@@ -17,18 +17,6 @@
 namespace {
 const char kGpx11[] = "http://www.topografix.com/GPX/1/1";
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-}
-
 // The trkpt of a GPX document as "lat lon ele time" ("-" for no time), after
 // checking its frame: a well-formed GPX 1.1 document with one trk holding one
 // trkseg, and nothing else in a point.
@@ -223,7 +211,7 @@ void TestGpxExport::points()
     QFETCH(QStringList, points);
     QFETCH(int, withoutFix);
     const QString path = m_dir.filePath("t.txt");
-    QVERIFY(writeFile(path, track));
+    QVERIFY(writeFileBytes(path, track));
     const ToolRun run = runOrvanetool({"gpx", path});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, leftOutLine(withoutFix));
@@ -238,7 +226,7 @@ void TestGpxExport::backThroughTrack()
 {
     const QString track = m_dir.filePath("mixed.txt");
     const QString gpx = m_dir.filePath("mixed.gpx");
-    QVERIFY(writeFile(track, kMixedTrack));
+    QVERIFY(writeFileBytes(track, kMixedTrack));
     const ToolRun out = runOrvanetool({"gpx", track, "--out", gpx});
     QCOMPARE(out.exitCode, 0);
     QCOMPARE(out.err, leftOutLine(2));
@@ -266,7 +254,7 @@ void TestGpxExport::gpsbabelAgrees()
     const QString track = m_dir.filePath("babel.txt");
     const QString gpx = m_dir.filePath("babel.gpx");
     if (source.isEmpty()) {
-        QVERIFY(writeFile(track, kMixedTrack));
+        QVERIFY(writeFileBytes(track, kMixedTrack));
     } else {
         const ToolRun made = runOrvanetool({"track", source, "--out", track});
         if (made.exitCode == 2 && made.err.contains("neither GPX nor an NMEA log"))
@@ -278,7 +266,7 @@ void TestGpxExport::gpsbabelAgrees()
     const QList<BabelPoint> babel = babelPoints(gpx, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-    const QByteArrayList lines = pointsOnly(readFile(track)).split('\n');
+    const QByteArrayList lines = pointsOnly(readFileBytes(track)).split('\n');
     QCOMPARE(babel.size(), lines.size() - 1); // the last is empty
     for (qsizetype i = 0; i < babel.size(); ++i) {
         const QByteArrayList f = lines.at(i).split(',');
