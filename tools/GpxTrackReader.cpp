@@ -2,6 +2,7 @@
 
 #include "DegreesText.h"
 #include "GpsFix.h"
+#include "GpsPosition.h"
 #include "TrackLine.h"
 #include "TrackTime.h"
 
@@ -98,8 +99,8 @@ bool GpxReading::readPoint(QByteArray &lines, QString &error)
     const qint64 line = m_xml.lineNumber();
     const QString element = m_xml.name().toString();
     const QXmlStreamAttributes attributes = m_xml.attributes();
-    const std::optional<qint32> lat = degreesUnits(attributes.value(QStringLiteral("lat")), 90);
-    const std::optional<qint32> lon = degreesUnits(attributes.value(QStringLiteral("lon")), 180);
+    const std::optional<qint32> lat = degreesUnits(attributes.value(QStringLiteral("lat")), kLatitudeLimit);
+    const std::optional<qint32> lon = degreesUnits(attributes.value(QStringLiteral("lon")), kLongitudeLimit);
     if (!lat || !lon) {
         error = QStringLiteral("line %1: a <%2> without a readable lat and lon").arg(line).arg(element);
         return false;

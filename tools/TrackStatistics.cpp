@@ -41,6 +41,10 @@ void TrackStatistics::add(const GpsFix &fix)
         ++m_withoutFix;
         return;
     }
+    if (!positionInRange(fix.lon, fix.lat)) {
+        ++m_outOfRange;
+        return;
+    }
     if (m_previous) {
         m_metres += metresBetween(m_previous->lon, m_previous->lat, fix.lon, fix.lat);
         m_west = std::min(m_west, fix.lon);
@@ -66,6 +70,7 @@ QJsonObject TrackStatistics::json() const
     QJsonObject o;
     o.insert(QStringLiteral("points"), double(m_points));
     o.insert(QStringLiteral("pointsWithoutFix"), double(m_withoutFix));
+    o.insert(QStringLiteral("pointsOutOfRange"), double(m_outOfRange));
     o.insert(QStringLiteral("firstTime"), m_first ? QJsonValue(m_first->isoText()) : QJsonValue());
     o.insert(QStringLiteral("lastTime"), m_last ? QJsonValue(m_last->isoText()) : QJsonValue());
     const double duration = m_first ? TrackTime::secondsBetween(*m_first, *m_last) : 0;

@@ -6,8 +6,9 @@
 #include <optional>
 
 // The figures orvanetool stats reports of a track, gathered line by line.
-// Lines without a fix are counted and otherwise left out: they give no
-// distance, speed, time or box.
+// Lines without a fix, and lines whose position lies beyond 90 degrees of
+// latitude or 180 of longitude, are counted and otherwise left out: they give
+// no distance, speed, time or box (as orvanetool gpx leaves them out).
 class TrackStatistics
 {
 public:
@@ -16,7 +17,7 @@ public:
 
     void add(const GpsFix &fix);
 
-    // {"points":N, "pointsWithoutFix":N, "firstTime":"...Z", "lastTime":"...Z",
+    // {"points":N, "pointsWithoutFix":N, "pointsOutOfRange":N, "firstTime":"...Z", "lastTime":"...Z",
     //  "durationSeconds":S, "distanceMetres":M, "maxSpeedKmh":V, "meanSpeedKmh":V,
     //  "bbox":{"west":..,"south":..,"east":..,"north":..}}
     // with null for what the track does not give (no readable time, a
@@ -29,6 +30,7 @@ public:
 private:
     qint64 m_points = 0;
     qint64 m_withoutFix = 0;
+    qint64 m_outOfRange = 0;
     std::optional<TrackTime> m_first;
     std::optional<TrackTime> m_last;
     double m_metres = 0;

@@ -3,8 +3,9 @@
 //   <trkpt lat="48.1172995" lon="11.5166646"><ele>545</ele><time>1994-03-23T12:35:19Z</time></trkpt>
 // lat and lon with the seven decimals the map units hold, ele in whole
 // metres, time in UTC from the line's date and time texts (left out when
-// they cannot be read). Lines without a fix are left out and counted on
-// standard error.
+// they cannot be read). Lines without a fix, and lines whose position lies
+// beyond 90 degrees of latitude or 180 of longitude (which GPX readers
+// refuse), are left out and counted on standard error.
 #include "DegreesText.h"
 #include "GpsPosition.h"
 #include "ToolArguments.h"
@@ -32,6 +33,15 @@ void writePoint(QXmlStreamWriter &xml, const GpsFix &fix)
     xml.writeEndElement();
 }
 
+// "orvanetool gpx: 3 lines without a fix left out", for a count above 0.
+void reportLeftOut(QTextStream &err, qint64 count, const char *what)
+{
+    if (count == 0)
+        return;
+    err << "orvanetool gpx: " << count << (count == 1 ? " line " : " lines ") << what << " left out\n";
+    err.flush();
+}
+
 int runGpx(const QStringList &arguments)
 {
     QTextStream err(stderr);
@@ -39,8 +49,8 @@ int runGpx(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Writes a track file as GPX 1.1: one trk with one trkseg, one trkpt for each line with a fix\n"
         "(lat and lon in degrees with 7 decimals, ele in metres, time in UTC when the line's time\n"
-        "and date can be read). Lines without a fix (longitude or latitude 0) are left out and\n"
-        "counted on standard error."));
+        "and date can be read). Lines without a fix (longitude or latitude 0), and lines beyond\n"
+        "90 degrees of latitude or 180 of longitude, are left out and counted on standard error."));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The GPX file to write; - or none: standard output."),
                                  QStringLiteral("FILE.gpx"), QStringLiteral("-"));
     parser.addOption(out);
@@ -65,22 +75,23 @@ int runGpx(const QStringList &arguments)
     xml.writeStartElement(QStringLiteral("trk"));
     xml.writeStartElement(QStringLiteral("trkseg"));
     qint64 withoutFix = 0;
+    qint64 outOfRange = 0;
     GpsFix fix;
     while (reader.next(fix)) {
-        if (positionKnown(fix.lon, fix.lat))
-            writePoint(xml, fix);
-        else
+        if (!positionKnown(fix.lon, fix.lat))
             ++withoutFix;
+        else if (!positionInRange(fix.lon, fix.lat))
+            ++outOfRange;
+        else
+            writePoint(xml, fix);
     }
     xml.writeEndDocument(); // closes trkseg, trk and gpx
 
     QString error;
     if (!writeToolOutput(parser.value(out), gpx, &error))
         return toolError(err, "gpx", error);
-    if (withoutFix > 0) {
-        err << "orvanetool gpx: " << withoutFix << (withoutFix == 1 ? " line" : " lines") << " without a fix left out\n";
-        err.flush();
-    }
+    reportLeftOut(err, withoutFix, "without a fix");
+    reportLeftOut(err, outOfRange, "beyond 90 degrees of latitude or 180 of longitude");
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // orvanetool stats TRACK.txt: figures of a track file as one JSON document
-// (TrackStatistics.h): points, points without a fix (left out of the rest),
-// first and last time, duration, great-circle distance, maximum and mean
-// speed, and the bounding box in degrees.
+// (TrackStatistics.h): points, points without a fix or out of range (left
+// out of the rest), first and last time, duration, great-circle distance,
+// maximum and mean speed, and the bounding box in degrees.
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolOutput.h"
@@ -22,6 +22,7 @@ int runStats(const QStringList &arguments)
         "Prints figures of a track file as one JSON document on standard output:\n"
         "  points            lines of the file\n"
         "  pointsWithoutFix  lines with longitude or latitude 0, left out of everything below\n"
+        "  pointsOutOfRange  lines beyond 90 degrees of latitude or 180 of longitude, left out too\n"
         "  firstTime         first readable time, ISO 8601 UTC (null: none)\n"
         "  lastTime          last readable time\n"
         "  durationSeconds   from firstTime to lastTime\n"

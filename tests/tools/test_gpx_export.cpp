@@ -65,12 +65,16 @@ QStringList gpxPoints(const QByteArray &gpx, QString *problem)
 }
 
 // What standard error says of the lines left out.
-QByteArray leftOutLine(int withoutFix)
+QByteArray leftOutLines(int withoutFix, int outOfRange = 0)
 {
-    if (withoutFix == 0)
-        return QByteArray();
-    return "orvanetool gpx: " + QByteArray::number(withoutFix) + (withoutFix == 1 ? " line" : " lines")
-        + " without a fix left out\n";
+    QByteArray text;
+    const auto count = [&](int n, const char *what) {
+        if (n > 0)
+            text += "orvanetool gpx: " + QByteArray::number(n) + (n == 1 ? " line " : " lines ") + what + " left out\n";
+    };
+    count(withoutFix, "without a fix");
+    count(outOfRange, "beyond 90 degrees of latitude or 180 of longitude");
+    return text;
 }
 
 // Negative coordinates, a day and year change, times with decimals, a height
@@ -174,35 +178,40 @@ void TestGpxExport::points_data()
     QTest::addColumn<QByteArray>("track");
     QTest::addColumn<QStringList>("points");
     QTest::addColumn<int>("withoutFix");
+    QTest::addColumn<int>("outOfRange");
 
     QTest::newRow("recorded line") << QByteArray("123519,230394,115166646,481172995,22,84,545\n")
-                                   << QStringList{"48.1172995 11.5166646 545 1994-03-23T12:35:19Z"} << 0;
+                                   << QStringList{"48.1172995 11.5166646 545 1994-03-23T12:35:19Z"} << 0 << 0;
     QTest::newRow("south and west, below the sea")
         << QByteArray("123520,230394,-1223263923,-476619790,0,286,-12\n")
-        << QStringList{"-47.6619790 -122.3263923 -12 1994-03-23T12:35:20Z"} << 0;
+        << QStringList{"-47.6619790 -122.3263923 -12 1994-03-23T12:35:20Z"} << 0 << 0;
     QTest::newRow("a unit off zero") << QByteArray("120000,010107,-5,7,0,0,0\n")
-                                     << QStringList{"0.0000007 -0.0000005 0 2007-01-01T12:00:00Z"} << 0;
+                                     << QStringList{"0.0000007 -0.0000005 0 2007-01-01T12:00:00Z"} << 0 << 0;
     QTest::newRow("day and year change, decimals")
         << QByteArray("235959.5,311279,10,20,0,0,1\n000000.250,010180,11,21,0,0,2\n")
         << QStringList{"0.0000020 0.0000010 1 2079-12-31T23:59:59.5Z", "0.0000021 0.0000011 2 1980-01-01T00:00:00.250Z"}
-        << 0;
+        << 0 << 0;
     QTest::newRow("unreadable times keep the position")
         << QByteArray("12:35,230394,1,2,0,0,0\n123519,,3,4,0,0,0\n123519,320394,5,6,0,0,0\n,,7,8,0,0,0\n")
         << QStringList{"0.0000002 0.0000001 0 -", "0.0000004 0.0000003 0 -", "0.0000006 0.0000005 0 -",
                        "0.0000008 0.0000007 0 -"}
-        << 0;
+        << 0 << 0;
     QTest::newRow("without a fix")
         << QByteArray("123519,230394,0,0,0,0,0\n123519,230394,0,5,0,0,0\n123519,230394,5,0,0,0,0\n"
                       "123519,230394,1,1,0,0,0\n")
-        << QStringList{"0.0000001 0.0000001 0 1994-03-23T12:35:19Z"} << 3;
+        << QStringList{"0.0000001 0.0000001 0 1994-03-23T12:35:19Z"} << 3 << 0;
     QTest::newRow("damaged lines")
         << QByteArray("bad\n\n123519,230394,abc,481172995\n123519,230394,115166646\n"
                       "123519,230394,115166646,481172995,1,2,3\r\n")
-        << QStringList{"48.1172995 11.5166646 3 1994-03-23T12:35:19Z"} << 4;
+        << QStringList{"48.1172995 11.5166646 3 1994-03-23T12:35:19Z"} << 4 << 0;
     QTest::newRow("bytes that are not text")
         << QByteArray("\x01<&\"\xff]]>,\x80\x00,115166646,481172995,1,2,3", 37)
-        << QStringList{"48.1172995 11.5166646 3 -"} << 0;
-    QTest::newRow("empty file") << QByteArray() << QStringList() << 0;
+        << QStringList{"48.1172995 11.5166646 3 -"} << 0 << 0;
+    QTest::newRow("beyond the ranges of degrees")
+        << QByteArray("1,010100,1800000000,-900000000,0,0,0\n1,010100,1800000001,1,0,0,0\n1,010100,1,-900000001,0,0,0\n"
+                      "1,010100,-2147483648,2147483647,0,0,0\n")
+        << QStringList{"-90.0000000 180.0000000 0 -"} << 0 << 3;
+    QTest::newRow("empty file") << QByteArray() << QStringList() << 0 << 0;
 }
 
 void TestGpxExport::points()
@@ -210,11 +219,12 @@ void TestGpxExport::points()
     QFETCH(QByteArray, track);
     QFETCH(QStringList, points);
     QFETCH(int, withoutFix);
+    QFETCH(int, outOfRange);
     const QString path = m_dir.filePath("t.txt");
     QVERIFY(writeFileBytes(path, track));
     const ToolRun run = runOrvanetool({"gpx", path});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.err, leftOutLine(withoutFix));
+    QCOMPARE(run.err, leftOutLines(withoutFix, outOfRange));
     QString problem;
     QCOMPARE(gpxPoints(run.out, &problem), points);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -229,7 +239,7 @@ void TestGpxExport::backThroughTrack()
     QVERIFY(writeFileBytes(track, kMixedTrack));
     const ToolRun out = runOrvanetool({"gpx", track, "--out", gpx});
     QCOMPARE(out.exitCode, 0);
-    QCOMPARE(out.err, leftOutLine(2));
+    QCOMPARE(out.err, leftOutLines(2));
     const ToolRun back = runOrvanetool({"track", gpx, "--out", "-"});
     QCOMPARE(back.exitCode, 0);
     QCOMPARE(back.out, pointsOnly(kMixedTrack));

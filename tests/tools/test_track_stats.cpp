@@ -12,7 +12,7 @@
 
 namespace {
 const QStringList kKeys{"bbox",    "distanceMetres", "durationSeconds", "firstTime",       "lastTime",
-                        "maxSpeedKmh", "meanSpeedKmh", "points",          "pointsWithoutFix"};
+                        "maxSpeedKmh", "meanSpeedKmh", "points",          "pointsOutOfRange", "pointsWithoutFix"};
 constexpr double kNull = -1; // for a figure the track does not give
 } // namespace
 
@@ -67,6 +67,13 @@ void TestTrackStats::figures_data()
                       R"("lastTime":"2000-01-01T00:00:01.25Z","durationSeconds":1.75,"maxSpeedKmh":0,)"
                       R"("bbox":{"west":0.000001,"south":0.000002,"east":0.000001,"north":0.0000022}})")
         << 0.02223901605 << 0.04574883301;
+    QTest::newRow("beyond the ranges of degrees")
+        << QByteArray("120000,010124,1800000000,-900000000,9,0,0\n120001,010124,1800000001,1,99,0,0\n"
+                      "120002,010124,1,-900000001,99,0,0\n120003,010124,-1800000000,-900000000,8,0,0\n")
+        << QByteArray(R"({"points":4,"pointsWithoutFix":0,"pointsOutOfRange":2,"firstTime":"2024-01-01T12:00:00Z",)"
+                      R"("lastTime":"2024-01-01T12:00:03Z","durationSeconds":3,"maxSpeedKmh":16.668,)"
+                      R"("bbox":{"west":-180,"south":-90,"east":180,"north":-90}})")
+        << 0.0 << 0.0;
     QTest::newRow("one point")
         << QByteArray("120000,010124,100000000,400000000,7,0,0\n")
         << QByteArray(R"({"points":1,"pointsWithoutFix":0,"firstTime":"2024-01-01T12:00:00Z",)"
@@ -112,7 +119,7 @@ void TestTrackStats::figures()
     if (meanKmh == kNull)
         QVERIFY(o.value("meanSpeedKmh").isNull());
     else
-        QVERIFY2(std::abs(o.value("meanSpeedKmh").toDouble() - meanKmh) < 1e-6 * meanKmh,
+        QVERIFY2(std::abs(o.value("meanSpeedKmh").toDouble() - meanKmh) <= 1e-6 * meanKmh + 1e-9,
                  qPrintable(QString::number(o.value("meanSpeedKmh").toDouble(), 'f', 9)));
 }
 
