@@ -60,8 +60,8 @@ int runRender(const QStringList &arguments)
                                     QStringLiteral("Draw the GPS position marker at LON,LAT with HEADING degrees."),
                                     QStringLiteral("LON,LAT,HEADING"));
     const QCommandLineOption track(QStringLiteral("track"),
-                                   QStringLiteral("Show the points of a track file as the viewer's track display does\n"
-                                                  "(red squares over the map), or - for standard input."),
+                                   QStringLiteral("Draw the points of a track file as the viewer's track "
+                                                  "display does (4 by 4 red squares); - for standard input."),
                                    QStringLiteral("TRACK.txt"));
     parser.addOptions({out, size, center, zoom, marker, track});
     parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file, or - for standard input."));

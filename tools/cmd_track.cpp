@@ -69,7 +69,9 @@ int runTrack(const QStringList &arguments)
     QTextStream err(stderr);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Makes a track file, as the phone records one, from a GPX file or an NMEA log.\n"
+        "Makes a track file, as the phone records one, from a GPX file or an NMEA log: one line\n"
+        "per point, time,date,longitude,latitude,speed,heading,height (hhmmss[.s], ddmmyy, 10^-7\n"
+        "degree, knots, degrees, metres), e.g. 123519,230394,115166646,481172995,22,84,545.\n"
         "GPX (1.0, 1.1, any namespace): every trkpt of every trk and trkseg in file order, then every\n"
         "rtept; time and date from the point's time (else empty), height from ele, speed and heading\n"
         "from speed (m/s) and course where the point has them (else 0); degrees become units of\n"
