@@ -179,12 +179,13 @@ void OrvaneUI::StopRecGpsLog()
 }
 
 namespace {
-// The track folder's entries as the track list shows them: row k is entry k.
-// The one place the window lists that folder.
-QString trackFileAtRow(const QString &folder, int row)
+// The track folder's entries as the track list shows them: row k is entry k,
+// by the raw bytes of its path (track names may be GBK). The one place the
+// window lists that folder.
+QByteArray trackFileAtRow(const QString &folder, int row)
 {
-    const QStringList paths = folderEntryPaths(folder, QString::fromLatin1(kTrackPattern));
-    return row >= 0 && row < paths.size() ? paths.at(row) : QString();
+    const QList<FolderEntry> entries = listFolder(folder, QString::fromLatin1(kTrackPattern));
+    return row >= 0 && row < entries.size() ? entries.at(row).path : QByteArray();
 }
 } // namespace
 
@@ -209,6 +210,11 @@ void OrvaneUI::SelectGpsLog()
 }
 
 void OrvaneUI::showgpstrace(const QString &trackPath)
+{
+    showgpstrace(QFile::encodeName(trackPath));
+}
+
+void OrvaneUI::showgpstrace(const QByteArray &trackPath)
 {
     fillTrackLayer(trackPath, *data); // a file that cannot be opened leaves the layer as it was
 }

@@ -1,5 +1,6 @@
 #include "TrackFileReader.h"
 
+#include "RawPath.h"
 #include "TrackLine.h"
 
 #include <cstdio>
@@ -19,9 +20,14 @@ void TrackFileReader::reset()
 
 bool TrackFileReader::open(const QString &path)
 {
+    return open(QFile::encodeName(path));
+}
+
+bool TrackFileReader::open(const QByteArray &rawPath)
+{
     reset();
-    m_file.setFileName(path);
-    return m_file.open(QIODevice::ReadOnly);
+    // A FIFO named *.txt would block the reader; only regular files open.
+    return openRegularFileForReading(m_file, rawPath);
 }
 
 bool TrackFileReader::openStandardInput()

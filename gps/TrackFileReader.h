@@ -13,12 +13,13 @@ class TrackFileReader
 public:
     static constexpr qsizetype maxLineLength = 4096;
 
+    // The file by the raw bytes of its path (util/RawPath.h), or by a path in
+    // text; only a regular file opens.
+    bool open(const QByteArray &rawPath);
     bool open(const QString &path);
     // Reads standard input instead, once through.
     bool openStandardInput();
     void close() { m_file.close(); }
-    // Why the last open failed.
-    QString errorString() const { return m_file.errorString(); }
     // The next line, without its line end; false at the end of the file.
     bool nextLine(QByteArray &line);
     // The next line as a fix (see parseTrackLine).

@@ -5,17 +5,17 @@
 
 #include <vector>
 
-bool fillTrackLayer(const QString &path, OrvaneData &data)
+bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data)
 {
     // Two passes over the file, one line in memory at a time: the count, so
     // that the layer's array is allocated once, then the points.
     TrackFileReader reader;
     qsizetype lines = 0;
     QByteArray line;
-    if (reader.open(path))
+    if (reader.open(rawPath))
         while (reader.nextLine(line))
             ++lines;
-    if (!reader.open(path))
+    if (!reader.open(rawPath))
         return false;
 
     std::vector<MapFeature> points;

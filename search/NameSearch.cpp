@@ -4,6 +4,8 @@
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
+#include <QTextCodec>
+
 bool nameMatchesKey(QByteArrayView name, QByteArrayView key)
 {
     // Names are held cut at their first zero byte, so size() counts the bytes
@@ -21,6 +23,16 @@ bool nameMatchesKey(QByteArrayView name, QByteArrayView key)
             return true;
     }
     return false;
+}
+
+std::optional<QByteArray> searchKeyFromTyped(QTextCodec *gbk, const QString &typed)
+{
+    QTextCodec *codec = gbk ? gbk : QTextCodec::codecForName("GBK");
+    QTextCodec::ConverterState state;
+    const QByteArray key = codec->fromUnicode(typed.constData(), int(typed.size()), &state);
+    if (state.invalidChars > 0)
+        return std::nullopt;
+    return key;
 }
 
 QByteArray resultKey(qint32 id, const QByteArray &layerName)

@@ -19,7 +19,7 @@
 
 #include <QBuffer>
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
@@ -95,7 +95,7 @@ int runRender(const QStringList &arguments)
         const QString trackPath = isStandardStream(parser.value(track)) ? standardInputCopy(&error) : parser.value(track);
         if (trackPath.isEmpty())
             return toolError(err, "render", error);
-        if (QFileInfo(trackPath).isDir() || !fillTrackLayer(trackPath, data))
+        if (!fillTrackLayer(QFile::encodeName(trackPath), data))
             return toolError(err, "render", QStringLiteral("cannot open the track %1").arg(parser.value(track)));
     }
 
