@@ -33,7 +33,7 @@ class GpxReading
 public:
     explicit GpxReading(QIODevice *in) : m_xml(in) {}
     // Appends the document's points to `lines`; false with `error` set.
-    bool run(QByteArray &lines, qsizetype &points, QString &error);
+    bool run(QByteArray &lines, QString &error);
 
 private:
     bool inGpx() const { return m_xml.namespaceUri() == m_namespace; }
@@ -44,7 +44,7 @@ private:
     QString m_namespace; // of the root <gpx>
 };
 
-bool GpxReading::run(QByteArray &lines, qsizetype &points, QString &error)
+bool GpxReading::run(QByteArray &lines, QString &error)
 {
     while (!m_xml.atEnd() && m_xml.readNext() != QXmlStreamReader::StartElement) {
     }
@@ -55,7 +55,6 @@ bool GpxReading::run(QByteArray &lines, qsizetype &points, QString &error)
     m_namespace = m_xml.namespaceUri().toString();
 
     QByteArray routeLines; // route points follow every track point
-    qsizetype routePoints = 0;
     // Local names of the elements open around the reader ("" for one outside
     // the GPX namespace): a trkpt counts in a trkseg, an rtept in an rte.
     QList<QString> open{QStringLiteral("gpx")};
@@ -71,11 +70,9 @@ bool GpxReading::run(QByteArray &lines, qsizetype &points, QString &error)
         if (inGpx() && m_xml.name() == u"trkpt" && parent == u"trkseg") {
             if (!readPoint(lines, error))
                 return false;
-            ++points;
         } else if (inGpx() && m_xml.name() == u"rtept" && parent == u"rte") {
             if (!readPoint(routeLines, error))
                 return false;
-            ++routePoints;
         } else {
             open.append(inGpx() ? m_xml.name().toString() : QString());
         }
@@ -88,7 +85,6 @@ bool GpxReading::run(QByteArray &lines, qsizetype &points, QString &error)
         return false;
     }
     lines += routeLines;
-    points += routePoints;
     return true;
 }
 
@@ -158,8 +154,7 @@ void GpxReading::readTime(GpsFix &fix)
 bool GpxTrackReader::read(QIODevice *in)
 {
     m_lines.clear();
-    m_points = 0;
     m_error.clear();
     GpxReading reading(in);
-    return reading.run(m_lines, m_points, m_error);
+    return reading.run(m_lines, m_error);
 }

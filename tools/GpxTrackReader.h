@@ -27,11 +27,9 @@ public:
     // another element, its XML is not well formed, or a point has no position.
     bool read(QIODevice *in);
     const QByteArray &lines() const { return m_lines; }
-    qsizetype points() const { return m_points; }
     const QString &error() const { return m_error; }
 
 private:
     QByteArray m_lines;
-    qsizetype m_points = 0;
     QString m_error;
 };

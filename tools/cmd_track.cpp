@@ -38,9 +38,10 @@ bool looksLikeXml(QIODevice &in)
 
 // Every RMC sentence as a track line; false with `error` set when there is
 // none (the source is not an NMEA log) or the source cannot be read.
-bool readNmeaTrack(QIODevice &in, QByteArray &lines, qsizetype &points, QString &error)
+bool readNmeaTrack(QIODevice &in, QByteArray &lines, QString &error)
 {
     NmeaDecoder decoder;
+    qint64 points = 0;
     const auto take = [&](const GpsFix &fix) {
         lines += formatTrackLine(fix);
         ++points;
@@ -62,6 +63,22 @@ bool readNmeaTrack(QIODevice &in, QByteArray &lines, qsizetype &points, QString 
         return false;
     }
     return true;
+}
+
+// The source by its name, or standard input for "-"; a folder is refused
+// here (QFile would open it and read nothing).
+bool openSource(QFile &in, const QString &source, QString *reason)
+{
+    if (!isStandardStream(source) && QFileInfo(source).isDir()) {
+        *reason = QStringLiteral("it is a folder");
+        return false;
+    }
+    if (!isStandardStream(source))
+        in.setFileName(source);
+    if (isStandardStream(source) ? in.open(stdin, QIODevice::ReadOnly) : in.open(QIODevice::ReadOnly))
+        return true;
+    *reason = in.errorString();
+    return false;
 }
 
 int runTrack(const QStringList &arguments)
@@ -91,24 +108,18 @@ int runTrack(const QStringList &arguments)
     const QString source = parser.positionalArguments().constFirst();
     const bool fromStdin = isStandardStream(source);
     QFile in;
-    const bool opened = fromStdin ? in.open(stdin, QIODevice::ReadOnly)
-                                  : !QFileInfo(source).isDir() && (in.setFileName(source), in.open(QIODevice::ReadOnly));
-    if (!opened)
-        return toolError(err, "track",
-                         QStringLiteral("cannot open %1: %2")
-                             .arg(source, QFileInfo(source).isDir() ? QStringLiteral("it is a folder") : in.errorString()));
+    QString error;
+    if (!openSource(in, source, &error))
+        return toolError(err, "track", QStringLiteral("cannot open %1: %2").arg(source, error));
 
     const QString shown = fromStdin ? QStringLiteral("standard input") : source;
     QByteArray lines;
-    qsizetype points = 0;
-    QString error;
     if (looksLikeXml(in)) {
         GpxTrackReader gpx;
         if (!gpx.read(&in))
             return toolError(err, "track", shown + QStringLiteral(": ") + gpx.error());
         lines = gpx.lines();
-        points = gpx.points();
-    } else if (!readNmeaTrack(in, lines, points, error)) {
+    } else if (!readNmeaTrack(in, lines, error)) {
         return toolError(err, "track", shown + u' ' + error);
     }
     if (!writeToolOutput(parser.value(out), lines, &error))
