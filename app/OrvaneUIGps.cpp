@@ -11,7 +11,7 @@
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
-#include "TrackFileReader.h"
+#include "TrackLayer.h"
 #include "TrackRecorder.h"
 #include "WrapInt.h"
 
@@ -216,33 +216,5 @@ void OrvaneUI::showgpstrace(const QString &trackPath)
 
 void OrvaneUI::showgpstrace(const QByteArray &trackPath)
 {
-    // Two passes over the file, one line in memory at a time: the count, so
-    // that the layer's array is allocated once, then the points.
-    TrackFileReader reader;
-    qsizetype lines = 0;
-    QByteArray line;
-    if (reader.open(trackPath))
-        while (reader.nextLine(line))
-            ++lines;
-    if (!reader.open(trackPath))
-        return; // the layer stays as it was
-
-    std::vector<MapFeature> points;
-    points.reserve(size_t(lines));
-    GpsFix fix;
-    // A file that grew in between is read only as far as it was counted.
-    while (qsizetype(points.size()) < lines && reader.next(fix)) {
-        MapFeature &point = points.emplace_back();
-        point.id = qint32(points.size() - 1);
-        point.kind = 1;
-        point.color = 0;
-        point.nameLength = 0;
-        point.coords = {fix.lon, fix.lat};
-        point.minX = point.maxX = fix.lon;
-        point.minY = point.maxY = fix.lat;
-        point.decoded = true;
-    }
-    data->cleartemplyr();
-    data->tempLayer.featureCount = qint32(points.size());
-    data->tempLayer.features = std::move(points);
+    fillTrackLayer(trackPath, *data); // a file that cannot be opened leaves the layer as it was
 }

@@ -3,12 +3,12 @@
 // marker, status panel, loading screen, tool bar, tool frame, rubber band).
 #include "OrvaneUI.h"
 
+#include "DegreesText.h"
 #include "GpsPosition.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
 #include "PositionMarker.h"
-#include "StatusPanelText.h"
 #include "WrapInt.h"
 
 #include <QPaintEvent>

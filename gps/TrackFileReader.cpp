@@ -3,10 +3,19 @@
 #include "RawPath.h"
 #include "TrackLine.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 constexpr qint64 kBlockSize = 64 * 1024;
+}
+
+void TrackFileReader::reset()
+{
+    m_file.close();
+    m_block.clear();
+    m_pos = 0;
+    m_atEnd = false;
 }
 
 bool TrackFileReader::open(const QString &path)
@@ -16,12 +25,15 @@ bool TrackFileReader::open(const QString &path)
 
 bool TrackFileReader::open(const QByteArray &rawPath)
 {
-    m_file.close();
-    m_block.clear();
-    m_pos = 0;
-    m_atEnd = false;
+    reset();
     // A FIFO named *.txt would block the reader; only regular files open.
     return openRegularFileForReading(m_file, rawPath);
+}
+
+bool TrackFileReader::openStandardInput()
+{
+    reset();
+    return m_file.open(stdin, QIODevice::ReadOnly);
 }
 
 bool TrackFileReader::fill()

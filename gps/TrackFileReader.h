@@ -17,6 +17,8 @@ public:
     // text; only a regular file opens.
     bool open(const QByteArray &rawPath);
     bool open(const QString &path);
+    // Reads standard input instead, once through.
+    bool openStandardInput();
     void close() { m_file.close(); }
     // The next line, without its line end; false at the end of the file.
     bool nextLine(QByteArray &line);
@@ -24,6 +26,7 @@ public:
     bool next(GpsFix &fix);
 
 private:
+    void reset();
     bool fill();
 
     QFile m_file;

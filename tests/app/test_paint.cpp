@@ -1,10 +1,10 @@
 // The window's paint routine, checked on pixels: each overlay appears exactly
 // under its condition and where the tool bar and the panel expect it.
+#include "DegreesText.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
 #include "OrvaneUI.h"
-#include "StatusPanelText.h"
 #include "TestSupport.h"
 
 #include <QPainter>

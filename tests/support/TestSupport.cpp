@@ -133,3 +133,15 @@ QString sharedDataDir()
     const QString dir = QStringLiteral(ORVANE_SHARED_DIR);
     return QFileInfo(dir).isDir() ? QFileInfo(dir).canonicalFilePath() : QString();
 }
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}

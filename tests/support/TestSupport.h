@@ -44,3 +44,8 @@ void closeNextBox(QStringList *texts);
 
 // The folder with the real data beside the repository, or an empty string.
 QString sharedDataDir();
+
+// A file written whole with `bytes`; false when it could not be.
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
+// A file's bytes, or "(unreadable)".
+QByteArray readFileBytes(const QString &path);
