@@ -13,6 +13,7 @@
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolOutput.h"
+#include "ToolPath.h"
 #include "TrackLine.h"
 
 #include <QCommandLineParser>
@@ -69,12 +70,17 @@ bool readNmeaTrack(QIODevice &in, QByteArray &lines, QString &error)
 // here (QFile would open it and read nothing).
 bool openSource(QFile &in, const QString &source, QString *reason)
 {
-    if (!isStandardStream(source) && QFileInfo(source).isDir()) {
+    const QString path = isStandardStream(source) ? source : openablePath(source); // by the bytes given
+    if (!isStandardStream(source) && QFileInfo(path).isDir()) {
         *reason = QStringLiteral("it is a folder");
         return false;
     }
+    if (path.isEmpty()) {
+        *reason = QStringLiteral("No such file or directory");
+        return false;
+    }
     if (!isStandardStream(source))
-        in.setFileName(source);
+        in.setFileName(path);
     if (isStandardStream(source) ? in.open(stdin, QIODevice::ReadOnly) : in.open(QIODevice::ReadOnly))
         return true;
     *reason = in.errorString();
@@ -110,9 +116,9 @@ int runTrack(const QStringList &arguments)
     QFile in;
     QString error;
     if (!openSource(in, source, &error))
-        return toolError(err, "track", QStringLiteral("cannot open %1: %2").arg(source, error));
+        return toolError(err, "track", QStringLiteral("cannot open %1: %2").arg(shownArgument(source), error));
 
-    const QString shown = fromStdin ? QStringLiteral("standard input") : source;
+    const QString shown = fromStdin ? QStringLiteral("standard input") : shownArgument(source);
     QByteArray lines;
     if (looksLikeXml(in)) {
         GpxTrackReader gpx;

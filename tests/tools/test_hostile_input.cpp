@@ -123,9 +123,9 @@ private slots:
             QCOMPARE(readFile(map), before);
     }
 
-    // Names are taken as the bytes given: a source, a map, a picture and a
-    // capture with GBK names (as on the phone's card) are read and written,
-    // and messages show such a name read as GBK.
+    // Names are taken as the bytes given: a source, a map, a picture, a
+    // capture and a track with GBK names (as on the phone's card) are read
+    // and written, and messages show such a name read as GBK.
     void rawPaths()
     {
         const QByteArray folder = QFile::encodeName(m_dir.path()) + "/\xb5\xd8\xcd\xbc"; // 地图
@@ -167,6 +167,12 @@ private slots:
         const auto removeCapture = qScopeGuard([&] { unlink(capture.constData()); });
         const ToolRun decoded = runOrvanetoolBytes({"nmea", capture});
         QVERIFY2(decoded.exitCode == 0 && decoded.out.startsWith("{\"time\":\"123519\""), decoded.err.constData());
+        const QByteArray track = folder + "/\xb9\xec\xbc\xa3.txt"; // 轨迹.txt
+        const auto removeTrack = qScopeGuard([&] { unlink(track.constData()); });
+        const ToolRun recorded = runOrvanetoolBytes({"track", capture, "--out", track});
+        QVERIFY2(recorded.exitCode == 0, recorded.err.constData());
+        const ToolRun figures = runOrvanetoolBytes({"stats", track});
+        QVERIFY2(figures.exitCode == 0 && figures.out.contains("\"points\": 1"), figures.out.constData());
 
         const ToolRun missing = runOrvanetoolBytes({"info", folder + "/\xc4\xcf\xbe\xa9.mapdata"}); // 南京
         QCOMPARE(missing.exitCode, 2);
