@@ -36,8 +36,10 @@ QFile *createTrackFile(const QString &folder, const QString &baseName)
                 continue;
             return nullptr;
         }
+        // Unbuffered: each line goes to the file in the write that flushes
+        // it, and nothing of a line that failed is kept to be written later.
         auto *file = new QFile();
-        if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             delete file;
             return nullptr;
@@ -56,10 +58,16 @@ QTextStream *trackStreamFor(QFile *file)
 
 bool writeTrackLine(QTextStream &stream, QFile &file, const GpsFix &fix)
 {
+    const qint64 before = file.size();
     stream << QString::fromLatin1(formatTrackLine(fix));
     stream.flush();
     const bool flushed = file.flush();
-    return flushed && stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+    if (flushed && stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError)
+        return true;
+    // A full disk takes part of a line: the part is taken back, so that the
+    // track ends with its last whole line, not with a position cut short.
+    file.resize(before);
+    return false;
 }
 
 bool closeTrackFile(QFile *&file, QTextStream *&stream)

@@ -23,7 +23,8 @@ QFile *createTrackFile(const QString &folder, const QString &baseName);
 QTextStream *trackStreamFor(QFile *file);
 
 // Writes the fix's line and flushes it to the file system. False when the
-// line did not reach the file completely (full disk, failing device).
+// line did not reach the file completely (full disk, failing device); the
+// file is then cut back to the lines before it.
 bool writeTrackLine(QTextStream &stream, QFile &file, const GpsFix &fix);
 
 // Ends a recording: flushes and closes the file, releases it and its stream
