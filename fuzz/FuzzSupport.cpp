@@ -12,19 +12,12 @@ void fuzzApplication()
 {
     static QGuiApplication *app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Without a runtime folder Qt warns once on every run.
-        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-            static char runtime[] = "/tmp/orvane-fuzz-runtime-XXXXXX";
-            if (mkdtemp(runtime))
-                qputenv("XDG_RUNTIME_DIR", runtime);
-        }
         static int argc = 1;
         static char name[] = "fuzz";
         static char *argv[] = {name, nullptr};
         return new QGuiApplication(argc, argv);
     }();
-    // Released at exit, so that the font database lets go of fontconfig's
-    // memory before the leak check.
+    // Released at exit, as an application on main's stack would be.
     static const bool releasedAtExit = std::atexit([] { delete app; }) == 0;
     (void)releasedAtExit;
 }
