@@ -9,20 +9,68 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <sys/resource.h>
 
-double benchSeconds(const std::function<void()> &work, int repeats)
+double benchSeconds(const std::function<void()> &work)
 {
-    double best = -1;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        const double s = timer.nsecsElapsed() / 1e9;
-        if (best < 0 || s < best)
-            best = s;
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+std::vector<BenchPair> benchPairs(const std::function<void()> &valueWork, const std::function<void()> &limitWork,
+                                  int runs)
+{
+    std::vector<BenchPair> pairs;
+    for (int i = 0; i < runs; ++i) {
+        BenchPair p;
+        p.limit = benchSeconds(limitWork);
+        p.value = benchSeconds(valueWork);
+        pairs.push_back(p);
     }
-    return best;
+    return pairs;
+}
+
+double benchMedian(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::vector<BenchPair> benchScaled(std::vector<BenchPair> pairs, double factor)
+{
+    for (BenchPair &p : pairs) {
+        p.value *= factor;
+        p.limit *= factor;
+    }
+    return pairs;
+}
+
+void benchReport(const QString &name, const std::vector<BenchPair> &pairs, const QString &unit, double goal)
+{
+    if (pairs.empty())
+        return;
+    std::vector<double> values, limits, ratios;
+    for (const BenchPair &p : pairs) {
+        values.push_back(p.value);
+        limits.push_back(p.limit);
+        ratios.push_back(p.limit > 0 ? p.value / p.limit : 0.0);
+    }
+    const double ratio = benchMedian(ratios);
+    QTextStream out(stdout);
+    out << "BENCH " << name << ' ' << benchMedian(values) << ' ' << benchMedian(limits) << ' ' << unit << " ratio "
+        << ratio << " min " << *std::min_element(ratios.begin(), ratios.end()) << " max "
+        << *std::max_element(ratios.begin(), ratios.end());
+    if (goal > 0)
+        out << " goal " << goal << ' ' << (ratio <= goal ? "holds" : "FAILS") << '\n';
+    else
+        out << " goal - -\n";
+    out.flush();
 }
 
 long benchPeakRssKb()
@@ -32,11 +80,30 @@ long benchPeakRssKb()
     return usage.ru_maxrss;
 }
 
-void benchReport(const QString &name, double value, double limit, const QString &unit)
+QMap<QString, double> benchChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    QMap<QString, double> samples;
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        QTextStream(stderr) << QCoreApplication::applicationName() << ": the child run " << arguments.join(u' ')
+                            << " failed\n";
+        return samples;
+    }
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 3 && words[0] == "SAMPLE")
+            samples.insert(QString::fromLatin1(words[1]), words[2].toDouble());
+    }
+    return samples;
+}
+
+void benchSample(const char *key, double value)
 {
     QTextStream out(stdout);
-    out << "BENCH " << name << ' ' << value << ' ' << unit << " limit " << limit << ' ' << unit
-        << " ratio " << (limit > 0 ? value / limit : 0.0) << '\n';
+    out.setRealNumberPrecision(9);
+    out << "SAMPLE " << key << ' ' << value << '\n';
     out.flush();
 }
 
