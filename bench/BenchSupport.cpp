@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include "MapFeatureData.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
 
@@ -115,7 +116,7 @@ QString benchTempDir()
 
 void buildMillionFeatureMap(OrvaneData &data, const QByteArray &title, quint32 seed,
                             const std::function<void(int layerIndex, MapLayer &layer)> &fillLayer,
-                            const std::function<void(int layerIndex, MapFeature &f, const BenchRandom &next)> &fillFeature)
+                            const std::function<void(int layerIndex, MapFeatureData &f, const BenchRandom &next)> &fillFeature)
 {
     data.title = title;
     data.unitScale = 117260;
@@ -136,13 +137,14 @@ void buildMillionFeatureMap(OrvaneData &data, const QByteArray &title, quint32 s
         MapLayer &layer = data.layers[size_t(l)];
         layer.name = "layer " + QByteArray::number(l);
         fillLayer(l, layer);
-        layer.features.resize(benchMapFeatures / benchMapLayers);
-        layer.featureCount = qint32(layer.features.size());
-        for (MapFeature &f : layer.features) {
+        for (int i = 0; i < benchMapFeatures / benchMapLayers; ++i) {
+            MapFeatureData f;
             f.decoded = true;
             f.id = ++id;
             fillFeature(l, f, next);
+            layer.features.push_back(f);
         }
+        layer.featureCount = qint32(layer.features.size());
     }
     data.layerCount = benchMapLayers;
 }

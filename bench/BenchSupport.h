@@ -8,7 +8,7 @@
 #include <vector>
 
 class OrvaneData;
-struct MapFeature;
+struct MapFeatureData;
 struct MapLayer;
 
 // Benchmarks print one line per figure:
@@ -56,7 +56,7 @@ constexpr int benchMapFeatures = 1000000;
 constexpr int benchMapLayers = 8;
 void buildMillionFeatureMap(OrvaneData &data, const QByteArray &title, quint32 seed,
                             const std::function<void(int layerIndex, MapLayer &layer)> &fillLayer,
-                            const std::function<void(int layerIndex, MapFeature &f, const BenchRandom &next)> &fillFeature);
+                            const std::function<void(int layerIndex, MapFeatureData &f, const BenchRandom &next)> &fillFeature);
 
 // Bench maps are built in a child process, this program run again with
 // `--generate PATH`, so that the generator's memory stays out of the figures

@@ -4,6 +4,7 @@
 // never drawn, so the label pass must pass over them without decoding or
 // allocating; a pass that did would show here as a ratio far above 1.
 #include "BenchSupport.h"
+#include "MapFeatureData.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -24,9 +25,9 @@ const QByteArray names[] = {
     "\xce\xf7\xba\xfe\xc2\xb7",         // three
 };
 
-MapFeature makeFeature(QRandomGenerator &rng, int kind, int points, bool inView)
+MapFeatureData makeFeature(QRandomGenerator &rng, int kind, int points, bool inView)
 {
-    MapFeature f;
+    MapFeatureData f;
     f.kind = kind;
     f.decoded = true;
     f.name = names[rng.bounded(4)];

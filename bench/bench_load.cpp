@@ -3,6 +3,7 @@
 // thing a fresh process does, and the peak memory of a process that only
 // loads the map against the file's size.
 #include "BenchSupport.h"
+#include "MapFeatureData.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
@@ -23,7 +24,7 @@ void buildBenchMap(OrvaneData &data)
             layer.visible = l % 2 == 0 ? 1 : 0; // even layers are decoded at load
             layer.showLabels = 1;
         },
-        [&](int l, MapFeature &f, const BenchRandom &next) {
+        [&](int l, MapFeatureData &f, const BenchRandom &next) {
             const int kind = 1 + l % 3;
             f.kind = kind;
             f.name = "f" + QByteArray::number(f.id);

@@ -10,6 +10,7 @@
 //                  against copying the finished image with drawImage.
 // Stores are built in memory. Every figure is the median of paired runs.
 #include "BenchSupport.h"
+#include "MapFeatureData.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -46,9 +47,9 @@ void finish(MapLayer &l) { l.featureCount = qint32(l.features.size()); }
 
 // A decoded feature of `kind` near (x, y): a point, a 4-point line or a
 // 4-corner region, `size` map units across.
-MapFeature feature(int kind, qint32 x, qint32 y, qint32 size, qint32 color)
+MapFeatureData feature(int kind, qint32 x, qint32 y, qint32 size, qint32 color)
 {
-    MapFeature f;
+    MapFeatureData f;
     f.kind = kind;
     f.color = color;
     f.decoded = true;
@@ -70,12 +71,17 @@ MapFeature feature(int kind, qint32 x, qint32 y, qint32 size, qint32 color)
 }
 
 // `count` features of mixed kinds spread over the rectangle.
-void fill(MapLayer &layer, int count, const MapRect &area, qint32 size, std::mt19937 &random)
+void fill(MapLayer &layer, int count, const MapRect &area, qint32 size, std::mt19937 &random,
+          const QByteArray &name = {})
 {
     std::uniform_int_distribution<qint32> xs(area.x1, area.x2 - size), ys(area.y1, area.y2 - size);
     std::uniform_int_distribution<qint32> colours(0, 0xFFFFFF);
-    for (int i = 0; i < count; ++i)
-        layer.features.push_back(feature(1 + i % 3, xs(random), ys(random), size, colours(random)));
+    for (int i = 0; i < count; ++i) {
+        MapFeatureData f = feature(1 + i % 3, xs(random), ys(random), size, colours(random));
+        f.name = name;
+        f.nameLength = qint32(name.size());
+        layer.features.push_back(f);
+    }
     finish(layer);
 }
 
@@ -104,11 +110,12 @@ struct ScreenFeature
 std::vector<ScreenFeature> toScreen(const OrvaneCore &core, const MapLayer &layer)
 {
     std::vector<ScreenFeature> out;
-    for (const MapFeature &f : layer.features) {
+    for (MapFeature f : layer.features) {
         QPolygon p;
-        for (qsizetype i = 0; i + 1 < f.coords.size(); i += 2)
-            p << core.transformNumericToScreen(f.coords[i], f.coords[i + 1]);
-        out.push_back({f.kind, QColor(QRgb(quint32(f.color))), p});
+        const std::span<const qint32> coords = f.coords();
+        for (size_t i = 0; i + 1 < coords.size(); i += 2)
+            p << core.transformNumericToScreen(coords[i], coords[i + 1]);
+        out.push_back({f.kind(), QColor(QRgb(quint32(f.color()))), p});
     }
     return out;
 }
@@ -160,14 +167,10 @@ void benchMillion()
         std::mt19937 random(2);
         auto data = makeStore(100000000, 100000000);
         MapLayer layer = shownLayer();
-        fill(layer, 1000, view, 300, random);
-        for (MapFeature &f : layer.features) {
-            f.name = zoomedName;
-            f.nameLength = qint32(zoomedName.size());
-        }
+        fill(layer, 1000, view, 300, random, zoomedName);
         std::uniform_int_distribution<qint32> far(50000, 99999000);
         for (int i = 0; i < outside; ++i) {
-            MapFeature f;
+            MapFeatureData f;
             f.kind = 1 + i % 3;
             f.minX = far(random);
             f.minY = far(random);

@@ -4,6 +4,7 @@
 // measured against one plain byte search (memmem) over the same names laid
 // end to end.
 #include "BenchSupport.h"
+#include "MapFeatureData.h"
 #include "NameSearch.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -25,7 +26,7 @@ void buildBenchMap(OrvaneData &data)
         [](int, MapLayer &layer) {
             layer.visible = 0; // neither shown at every zoom nor zoom-limited: raw at load
         },
-        [&](int, MapFeature &f, const BenchRandom &next) {
+        [&](int, MapFeatureData &f, const BenchRandom &next) {
             f.kind = 1;
             const int characters = 2 + next(5);
             for (int c = 0; c < characters; ++c) {
@@ -68,8 +69,8 @@ int childRun(const QString &path)
 
     QByteArray allNames;
     for (const MapLayer &layer : data.layers)
-        for (const MapFeature &f : layer.features)
-            allNames.append(f.name);
+        for (MapFeature f : layer.features)
+            allNames.append(f.name());
     volatile const void *sink = nullptr;
     std::vector<double> scan;
     for (int i = 0; i < 5; ++i) {

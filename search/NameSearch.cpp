@@ -3,7 +3,7 @@
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
-bool nameMatchesKey(const QByteArray &name, const QByteArray &key)
+bool nameMatchesKey(QByteArrayView name, QByteArrayView key)
 {
     // Names are held cut at their first zero byte, so size() counts the bytes
     // before it.
@@ -27,14 +27,14 @@ QList<NameSearchResult> searchNames(OrvaneData &data, const OrvaneUtil &util, co
     for (int l = 0; l < int(data.layers.size()); ++l) {
         MapLayer &layer = data.layers[size_t(l)];
         for (int f = 0; f < int(layer.features.size()); ++f) {
-            MapFeature &feature = layer.features[size_t(f)];
-            if (!feature.decoded)
+            const MapFeature feature = layer.features[f];
+            if (!feature.decoded())
                 util.processFeatureName(feature);
-            if (!nameMatchesKey(feature.name, key))
+            if (!nameMatchesKey(feature.name(), key))
                 continue;
-            if (!feature.decoded)
+            if (!feature.decoded())
                 util.processFeature(feature);
-            results.append({l, f, resultKey(feature.id, layer.name), feature.name});
+            results.append({l, f, resultKey(feature.id(), layer.name), feature.name().toByteArray()});
             if (results.size() >= maxResults)
                 return results;
         }

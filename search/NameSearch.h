@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 class OrvaneData;
@@ -21,7 +22,7 @@ constexpr int maxSearchResults = 50;
 // position. Names are GBK: a character is two bytes, so an occurrence at an
 // odd position straddles two characters. Only the first occurrence counts.
 // Names of one byte or less never match, whatever the key.
-bool nameMatchesKey(const QByteArray &name, const QByteArray &key);
+bool nameMatchesKey(QByteArrayView name, QByteArrayView key);
 
 // "id:layer" for a feature of the given layer name.
 QByteArray resultKey(qint32 id, const QByteArray &layerName);

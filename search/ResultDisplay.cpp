@@ -25,15 +25,15 @@ SplitKey splitKey(const QByteArray &key)
 // The feature is one of the result's: a name of two bytes or more and the
 // id. An id is valid only once the body is decoded (a raw feature holds 0
 // there), so a candidate is decoded in full before its id is compared.
-bool carriesId(MapFeature &feature, const OrvaneUtil &util, const QByteArray &idText)
+bool carriesId(MapFeature feature, const OrvaneUtil &util, const QByteArray &idText)
 {
-    if (!feature.decoded)
+    if (!feature.decoded())
         util.processFeatureName(feature);
-    if (feature.name.size() <= 1)
+    if (feature.name().size() <= 1)
         return false;
-    if (!feature.decoded)
+    if (!feature.decoded())
         util.processFeature(feature);
-    return QByteArray::number(feature.id) == idText;
+    return QByteArray::number(feature.id()) == idText;
 }
 
 // Centre of an inclusive box: x1 + (x2 - x1 + 1) / 2, truncating.
@@ -43,56 +43,54 @@ qint32 centreOf(qint32 low, qint32 high)
 }
 } // namespace
 
-MapFeature *findResultFeature(OrvaneData &data, const OrvaneUtil &util, const NameSearchResult &result)
+std::optional<MapFeature> findResultFeature(OrvaneData &data, const OrvaneUtil &util, const NameSearchResult &result)
 {
     const SplitKey key = splitKey(result.key);
     const auto layerCount = qsizetype(data.layers.size());
     if (result.layerIndex >= 0 && result.layerIndex < layerCount) {
         MapLayer &layer = data.layers[size_t(result.layerIndex)];
         if (layer.name == key.layerName && result.featureIndex >= 0
-            && result.featureIndex < qsizetype(layer.features.size())) {
-            MapFeature &feature = layer.features[size_t(result.featureIndex)];
+            && result.featureIndex < layer.features.size()) {
+            const MapFeature feature = layer.features[result.featureIndex];
             if (carriesId(feature, util, key.idText))
-                return &feature;
+                return feature;
         }
     }
     for (MapLayer &layer : data.layers) {
         if (layer.name != key.layerName)
             continue;
         // Every holder of the key is shown in turn; the last one stays.
-        MapFeature *found = nullptr;
-        for (MapFeature &feature : layer.features) {
+        std::optional<MapFeature> found;
+        for (MapFeature feature : layer.features) {
             if (carriesId(feature, util, key.idText))
-                found = &feature;
+                found = feature;
         }
         return found; // only the first layer of the name is looked at
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-void putInResultLayer(OrvaneData &data, const OrvaneUtil &util, MapFeature &feature)
+void putInResultLayer(OrvaneData &data, const OrvaneUtil &util, MapFeature feature)
 {
-    if (!feature.decoded)
+    if (!feature.decoded())
         util.processFeature(feature);
-    // A plain copy: every field, including the part and coordinate counts
-    // that drawing walks by, with its own texts and arrays.
-    MapFeature copy = feature;
-    copy.body = QByteArray();
-    copy.decoded = true;
-    copy.drawn = 0;
+    // A deep copy in the temporary layer's own store: every field, including
+    // the part and coordinate counts that drawing walks by; not drawn yet.
     data.cleartemplyr();
-    data.tempLayer.features.push_back(std::move(copy));
+    data.tempLayer.features.push_back(feature);
+    data.tempLayer.features.back().setDrawn(0);
     data.tempLayer.featureCount = 1;
 }
 
-void zoomToFeature(OrvaneCore &core, const MapFeature &feature)
+void zoomToFeature(OrvaneCore &core, MapFeature feature)
 {
     // Whole points only: a stray last value has no partner.
-    const int values = int(feature.coords.size()) & ~1;
+    const std::span<const qint32> coords = feature.coords();
+    const int values = int(coords.size()) & ~1;
     if (values == 0)
         return; // no box to show: the view stays where it is
-    const MapRect box = OrvaneUtil::getPointsRect(feature.coords.constData(), values);
-    if (feature.kind == 1) {
+    const MapRect box = OrvaneUtil::getPointsRect(coords.data(), values);
+    if (feature.kind() == 1) {
         core.setMapCenter(centreOf(box.x1, box.x2), centreOf(box.y1, box.y2));
         core.setZoom(2000);
         return;
@@ -105,7 +103,7 @@ void zoomToFeature(OrvaneCore &core, const MapFeature &feature)
 
 bool showSearchResult(OrvaneData &data, const OrvaneUtil &util, OrvaneCore &core, const NameSearchResult &result)
 {
-    MapFeature *feature = findResultFeature(data, util, result);
+    const std::optional<MapFeature> feature = findResultFeature(data, util, result);
     if (!feature)
         return false;
     putInResultLayer(data, util, *feature);

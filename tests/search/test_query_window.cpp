@@ -126,7 +126,7 @@ private slots:
         QVERIFY2(v.x1 <= 2000 && v.x2 >= 3000 && v.x2 - v.x1 < 2200, "twice the region's width");
         QVERIFY2(qAbs((v.x1 + v.x2) / 2 - 2500) <= (v.x2 - v.x1) / 20, "centred on the region");
         QCOMPARE(ui.data->tempLayer.featureCount, 1);
-        QCOMPARE(ui.data->tempLayer.features.front().name, jingBei);
+        QCOMPARE(ui.data->tempLayer.features.front().name().toByteArray(), jingBei);
     }
 
     void noResultKeepsWindowOpen()

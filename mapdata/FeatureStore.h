@@ -1,0 +1,144 @@
+#pragma once
+#include "ByteArena.h"
+#include "MapRect.h"
+#include "PageBlock.h"
+
+#include <QtGlobal>
+#include <iterator>
+#include <vector>
+
+class MapFeature;
+struct FeatureBodyLayout;
+struct MapFeatureData;
+
+// The features of one layer, in file order: a fixed record of 32 bytes each
+// and their bodies, one after another in an arena. A body keeps the file's
+// layout (see FeatureBody.h). While a feature is not decoded its body is the
+// raw bytes from the file; decoding turns its 4-byte fields (id, colour, the
+// counts, part lengths and coordinates) to the machine's byte order where
+// they stand, so that decoding needs no memory of its own. Bodies are placed
+// so that, decoded, their part lengths and coordinates are 4-byte aligned.
+// Features are read and changed through MapFeature.
+class FeatureStore
+{
+public:
+    struct Record
+    {
+        qint32 minX = 0; // the box as the file gives it
+        qint32 minY = 0;
+        qint32 maxX = 0;
+        qint32 maxY = 0;
+        uchar *body = nullptr;
+        quint32 bodySize = 0;
+        quint16 nameLength = 0; // declared length, once the name is known
+        quint8 kind = 0;
+        quint8 flags = 0;
+    };
+    enum Flag : quint8 {
+        Decoded = 1,
+        NameKnown = 2,
+        Drawn = 4,
+        NoGeometry = 8, // decoded from a body that does not hold together
+        TextCut = 16,   // given a text longer than a map file holds; cut to fit
+    };
+
+    class iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = MapFeature;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = MapFeature;
+
+        iterator(FeatureStore *store, qsizetype index) : m_store(store), m_index(index) {}
+        MapFeature operator*() const;
+        iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        friend bool operator==(const iterator &, const iterator &) = default;
+
+    private:
+        FeatureStore *m_store;
+        qsizetype m_index;
+    };
+
+    FeatureStore() = default;
+    FeatureStore(const FeatureStore &other); // a deep copy
+    FeatureStore &operator=(const FeatureStore &other);
+    FeatureStore(FeatureStore &&) noexcept = default;
+    FeatureStore &operator=(FeatureStore &&) noexcept = default;
+
+    qsizetype size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    // A feature is a handle into the store; it does not carry the store's
+    // constness (as a pointer would not).
+    MapFeature operator[](qsizetype index) const;
+    MapFeature at(qsizetype index) const;
+    MapFeature front() const;
+    MapFeature back() const;
+    iterator begin() const;
+    iterator end() const;
+
+    // A copy of the given values: raw with their body, or decoded with their
+    // fields, where partCount and coordCount follow the lists given.
+    void push_back(const MapFeatureData &values);
+    // A deep copy of a feature of this or another store, in its state.
+    void push_back(MapFeature feature);
+    void clear();
+
+    // The loader's way in: a feature with a body of `bodySize` bytes, placed
+    // for the lengths `partLengthsAt` (see partLengthsOffset) and still to be
+    // written at the place returned.
+    uchar *appendBody(qint32 kind, const MapRect &box, quint32 bodySize, qint64 partLengthsAt)
+    {
+        Record head;
+        head.kind = quint8(kind);
+        head.minX = box.x1;
+        head.minY = box.y1;
+        head.maxX = box.x2;
+        head.maxY = box.y2;
+        head.bodySize = bodySize;
+        head.body = m_bodies.allocate(bodySize, partLengthsAt);
+        return newRecord(head).body;
+    }
+
+    // The decoders (see OrvaneUtil::processFeatureName, processFeature).
+    void decodeName(qsizetype index);
+    void decodeInFull(qsizetype index);
+    // The same for a body known to hold together, laid out as given.
+    void decodeChecked(qsizetype index, const FeatureBodyLayout &layout);
+
+    const Record &record(qsizetype index) const
+    {
+        return reinterpret_cast<const Record *>(m_chunks[size_t(index >> chunkBits)].data())[index & chunkMask];
+    }
+    void setDrawn(qsizetype index, bool drawn);
+
+private:
+    // Records live in chunks of 4096 that never move (the first one grows to
+    // that size), so that a large layer is never copied to grow.
+    static constexpr int chunkBits = 12;
+    static constexpr qsizetype chunkMask = (qsizetype(1) << chunkBits) - 1;
+
+    Record &recordAt(qsizetype index) { return const_cast<Record &>(record(index)); }
+    Record &newRecord(const Record &head)
+    {
+        // Room left in the last chunk: below the first chunk's capacity, or
+        // inside a later chunk.
+        if (m_count < m_firstChunkCapacity || (m_count > chunkMask && (m_count & chunkMask) != 0)) {
+            Record &r = recordAt(m_count++);
+            r = head;
+            return r;
+        }
+        return newChunkRecord(head);
+    }
+    Record &newChunkRecord(const Record &head);
+
+    std::vector<PageBlock> m_chunks;
+    qsizetype m_count = 0;
+    qsizetype m_firstChunkCapacity = 0;
+    ByteArena m_bodies;
+};
