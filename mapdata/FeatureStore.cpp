@@ -5,6 +5,7 @@
 #include "MapFeatureData.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -49,6 +50,10 @@ MapFeature FeatureStore::iterator::operator*() const
 {
     return MapFeature(m_store, m_index);
 }
+
+FeatureStore::~FeatureStore() = default;
+FeatureStore::FeatureStore(FeatureStore &&) noexcept = default;
+FeatureStore &FeatureStore::operator=(FeatureStore &&) noexcept = default;
 
 FeatureStore::FeatureStore(const FeatureStore &other)
 {
@@ -164,6 +169,7 @@ void FeatureStore::push_back(MapFeature feature)
     const Record source = feature.store()->record(feature.index());
     Record &copy = newRecord(source);
     copy.body = m_bodies.allocate(source.bodySize, partLengthsOffset(source.body, source.bodySize));
+    m_grid.reset();
     if (source.bodySize > 0)
         std::memcpy(copy.body, source.body, source.bodySize);
     copy.flags &= quint8(~Drawn);
@@ -177,6 +183,9 @@ void FeatureStore::clear()
     m_count = 0;
     m_firstChunkCapacity = 0;
     m_bodies.clear();
+    m_grid.reset();
+    m_drawn.clear();
+    m_drawnUnsorted = false;
 }
 
 void FeatureStore::decodeName(qsizetype index)
@@ -221,8 +230,52 @@ void FeatureStore::decodeChecked(qsizetype index, const FeatureBodyLayout &layou
 void FeatureStore::setDrawn(qsizetype index, bool drawn)
 {
     Record &r = recordAt(index);
-    if (drawn)
-        r.flags |= Drawn;
-    else
+    if (!drawn) {
         r.flags &= quint8(~Drawn);
+        return;
+    }
+    if (r.flags & Drawn)
+        return;
+    r.flags |= Drawn;
+    // Only kinds that drawing visits: the flag of any other stays as it is.
+    if (r.kind >= 1 && r.kind <= 3) {
+        m_drawnUnsorted |= !m_drawn.empty() && m_drawn.back() >= quint32(index);
+        m_drawn.push_back(quint32(index));
+    }
+}
+
+void FeatureStore::candidates(const MapRect &view, qsizetype count, std::vector<quint32> &out)
+{
+    if (!m_grid || m_gridCount != count) {
+        m_grid = std::make_unique<FeatureGrid>(*this, count);
+        m_gridCount = count;
+    }
+    m_grid->candidates(view, out);
+}
+
+void FeatureStore::clearDrawn(qsizetype count)
+{
+    // Features past `count` are not drawn by this render; they keep theirs.
+    std::erase_if(m_drawn, [&](quint32 i) {
+        if (qsizetype(i) >= count)
+            return false;
+        recordAt(i).flags &= quint8(~Drawn);
+        return true;
+    });
+}
+
+void FeatureStore::drawnFeatures(qsizetype count, std::vector<quint32> &out)
+{
+    if (m_drawnUnsorted) {
+        std::sort(m_drawn.begin(), m_drawn.end());
+        m_drawn.erase(std::unique(m_drawn.begin(), m_drawn.end()), m_drawn.end());
+        m_drawnUnsorted = false;
+    }
+    std::erase_if(m_drawn, [&](quint32 i) { return !(record(i).flags & Drawn); });
+    out.clear();
+    for (quint32 i : m_drawn) {
+        if (qsizetype(i) >= count)
+            break;
+        out.push_back(i);
+    }
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include "ByteArena.h"
+#include "FeatureGrid.h"
 #include "MapRect.h"
 #include "PageBlock.h"
 
 #include <QtGlobal>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 class MapFeature;
@@ -19,6 +21,11 @@ struct MapFeatureData;
 // they stand, so that decoding needs no memory of its own. Bodies are placed
 // so that, decoded, their part lengths and coordinates are 4-byte aligned.
 // Features are read and changed through MapFeature.
+//
+// For drawing, the store keeps a grid of the boxes (built at the first view
+// asked for) and the list of the features whose drawn flag is set, so that a
+// render visits the features in view and those it drew last time, in feature
+// order, and the label pass the features drawn, never the whole layer.
 class FeatureStore
 {
 public:
@@ -66,10 +73,11 @@ public:
     };
 
     FeatureStore() = default;
+    ~FeatureStore();
     FeatureStore(const FeatureStore &other); // a deep copy
     FeatureStore &operator=(const FeatureStore &other);
-    FeatureStore(FeatureStore &&) noexcept = default;
-    FeatureStore &operator=(FeatureStore &&) noexcept = default;
+    FeatureStore(FeatureStore &&) noexcept;
+    FeatureStore &operator=(FeatureStore &&) noexcept;
 
     qsizetype size() const { return m_count; }
     bool empty() const { return m_count == 0; }
@@ -102,6 +110,7 @@ public:
         head.maxY = box.y2;
         head.bodySize = bodySize;
         head.body = m_bodies.allocate(bodySize, partLengthsAt);
+        m_grid.reset();
         return newRecord(head).body;
     }
 
@@ -110,6 +119,14 @@ public:
     void decodeInFull(qsizetype index);
     // The same for a body known to hold together, laid out as given.
     void decodeChecked(qsizetype index, const FeatureBodyLayout &layout);
+
+    // Drawing, over the first `count` features. candidates(): in feature
+    // order, every feature whose box meets the view and some whose box does
+    // not. clearDrawn(): clears every drawn flag. drawnFeatures(): in feature
+    // order, the features whose drawn flag is set.
+    void candidates(const MapRect &view, qsizetype count, std::vector<quint32> &out);
+    void clearDrawn(qsizetype count);
+    void drawnFeatures(qsizetype count, std::vector<quint32> &out);
 
     const Record &record(qsizetype index) const
     {
@@ -141,4 +158,10 @@ private:
     qsizetype m_count = 0;
     qsizetype m_firstChunkCapacity = 0;
     ByteArena m_bodies;
+    std::unique_ptr<FeatureGrid> m_grid; // over the first m_gridCount features
+    qsizetype m_gridCount = 0;
+    // Every point, line or region whose drawn flag is set, and maybe some
+    // whose flag was cleared since; in ascending order unless m_drawnUnsorted.
+    std::vector<quint32> m_drawn;
+    bool m_drawnUnsorted = false;
 };

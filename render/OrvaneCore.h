@@ -95,4 +95,5 @@ public:
     QFont labelFont;
     // When set, every black or blue label text drawn is appended here.
     std::vector<DrawnLabel> *labelLog = nullptr;
+    std::vector<quint32> featureScratch; // the features one layer's pass visits
 };

@@ -88,10 +88,16 @@ void OrvaneCore::render()
     labelPass(zoom);
 }
 
+// The features in array order, by kind, as if every one were visited: those
+// whose box meets the view are drawn (and decoded on first sight), all others
+// are left undrawn. The layer's grid gives the ones that may meet the view;
+// the ones drawn last time lose their flag first.
 void OrvaneCore::drawLayer(MapLayer &layer)
 {
     const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), layer.features.size());
-    for (qsizetype i = 0; i < count; ++i) {
+    layer.features.clearDrawn(count);
+    layer.features.candidates(viewRect, count, featureScratch);
+    for (quint32 i : featureScratch) {
         const MapFeature feature = layer.features[i];
         switch (feature.kind()) {
         case 1: drawPoint(feature, layer); break;

@@ -208,9 +208,11 @@ void OrvaneCore::drawLabel(MapLayer &layer)
     if (!mapPainter)
         return;
     mapPainter->setFont(labelFont);
-    // The same features as drawing visits: featureCount of them, in order.
+    // Of the features drawing visits (featureCount of them, in order), only
+    // those drawn get a label: the layer hands over just those.
     const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), layer.features.size());
-    for (qsizetype i = 0; i < count; ++i) {
+    layer.features.drawnFeatures(count, featureScratch);
+    for (quint32 i : featureScratch) {
         const MapFeature feature = layer.features[i];
         switch (feature.kind()) {
         case 1: drawPointLabel(feature, layer); break;
