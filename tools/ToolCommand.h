@@ -5,15 +5,19 @@
 // its run function gets the arguments after the subcommand's name, preceded by
 // "orvanetool <name>" so that QCommandLineParser can process them as they are.
 // Exit status: 0 done, 1 nothing found, 2 refused input or usage error.
+// A command that draws (pictures, text) runs on the GUI platform (offscreen);
+// every other one on a plain core application, which starts far lighter.
 struct ToolCommand
 {
     using Run = int (*)(const QStringList &arguments);
+    enum Application { Core, Drawing };
 
-    ToolCommand(const char *name, const char *summary, Run run);
+    ToolCommand(const char *name, const char *summary, Run run, Application application = Core);
 
     const char *name;
     const char *summary;
     Run run;
+    Application application;
     ToolCommand *next = nullptr;
 
     static ToolCommand *first();
