@@ -1,4 +1,6 @@
 #pragma once
+#include "GpsSerialPoll.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
@@ -89,6 +91,17 @@ public:
     QTextStream *trackStream = nullptr;
     int fixCount = 0;
     int serialFd = -1;
+    // Beyond the original fields: the first centring waits for a known
+    // position; a track line that failed makes the next stop report it; the
+    // serial link keeps its partial line and last altitude across ticks.
+    char centredOnFix = 0;
+    char trackFailed = 0;
+    GpsSerialPoll serialPoll;
+
+    // One handled RMC: the position fields, the position update while a map
+    // is open, the track line while recording.
+    void handleFix(const GpsFix &fix);
+    void positionUpdate();
 
 public slots:
     void close_me();

@@ -2,10 +2,242 @@
 // recording and track display.
 #include "OrvaneUI.h"
 
-void OrvaneUI::OpenRfcomm0() {}
-void OrvaneUI::StartRecGpsLog() {}
-void OrvaneUI::StopRecGpsLog() {}
-void OrvaneUI::SelectGpsLog() {}
-void OrvaneUI::StartZZ() {}
-void OrvaneUI::StopZZ() {}
-void OrvaneUI::showgpstrace(const QString &) {}
+#include "DevicePath.h"
+#include "DigSelectGPSLog.h"
+#include "FolderListing.h"
+#include "FollowBox.h"
+#include "GpsPosition.h"
+#include "MapBTGPS.h"
+#include "MapFeatureData.h"
+#include "OrvaneCore.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+#include "TrackFileReader.h"
+#include "TrackRecorder.h"
+#include "WrapInt.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+#include <QTimer>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+const char kSerialDevice[] = "/dev/rfcomm0";
+constexpr int kMaxFailedOpens = 60; // one a second: about a minute
+const char kTrackPattern[] = "*.txt";
+constexpr int kFirstCode = 100; // list results are 100 + row
+
+// Non-blocking: neither the open (an RFCOMM device connects on open) nor a
+// read may hold the window; the poll waits for input instead.
+int openSerialDevice()
+{
+    const QByteArray path = QFile::encodeName(devicePath(QString::fromLatin1(kSerialDevice)));
+    return ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// 19200 baud, 8 data bits, no parity, 1 stop bit, by the worker's two set-up
+// operations (a worker made only for them, never started).
+bool configureSerialLine(OrvaneUI *window, int fd)
+{
+    MapBTGPS worker(window, false);
+    worker.set_speed(fd, 19200);
+    return worker.set_Parity(fd, 8, 1, 'N');
+}
+
+// A descriptor whose terminal no longer answers belongs to a link that is gone.
+bool lineAnswers(int fd)
+{
+    termios settings{};
+    return tcgetattr(fd, &settings) == 0;
+}
+} // namespace
+
+void OrvaneUI::OpenRfcomm0()
+{
+    if (openAttempts > kMaxFailedOpens) {
+        serialTimer->stop();
+        openAttempts = 0;
+        util->showMsg("Bluetooth Comm Apart  ", this);
+        return;
+    }
+    if (serialFd == -1) {
+        serialFd = openSerialDevice();
+        if (serialFd < 0) {
+            serialFd = -1;
+            openAttempts = wrapAdd(openAttempts, 1);
+            return;
+        }
+        serialPoll.restart();
+        // Configured once per open: the set-up clears the input queue, which
+        // on a later tick would throw away the lines the tick is there for.
+        if (!configureSerialLine(this, serialFd)) {
+            ::close(serialFd);
+            serialFd = -1;
+            return;
+        }
+    } else if (!lineAnswers(serialFd)) {
+        ::close(serialFd);
+        serialFd = -1;
+        return;
+    }
+
+    const GpsTickResult tick = serialPoll.tick(serialFd);
+    if (tick.linkGone) {
+        // The next tick opens the device anew.
+        ::close(serialFd);
+        serialFd = -1;
+    }
+    if (tick.haveFix)
+        handleFix(tick.fix); // with the altitude in force when it came
+    if (tick.heightSet)
+        gpsHeight = tick.height; // a GGA after the newest RMC counts from the next one
+}
+
+void OrvaneUI::handleFix(const GpsFix &fix)
+{
+    gpsSpeed = fix.speed;
+    gpsHeading = fix.heading;
+    gpsHeight = fix.height;
+    gpsLong = fix.lon;
+    gpsLat = fix.lat;
+    if (loadState == 1)
+        positionUpdate();
+    if (recording == 1 && !writeTrackLine(*trackStream, *trackFile, fix)) {
+        // A line that did not reach the file ends the recording at once;
+        // the next stop reports the failure.
+        recording = 0;
+        trackFailed = 1;
+        closeTrackFile(trackFile, trackStream);
+    }
+}
+
+void OrvaneUI::positionUpdate()
+{
+    blinkPhase = blinkPhase == 1 ? 0 : 1;
+    const FollowBox box = FollowBox::of(core->viewRect); // before any move below
+    const bool known = positionKnown(gpsLong, gpsLat);
+
+    // The view is centred once, on the first known position: sentences
+    // without a fix (position 0, 0) come first on most receivers.
+    if (centredOnFix == 0 && known) {
+        centredOnFix = 1;
+        core->setMapCenter(gpsLong, gpsLat);
+        map_repaint();
+        repaintNow();
+    }
+    fixCount = wrapAdd(fixCount, 1);
+
+    if (following == 1 && known && !box.contains(gpsLong, gpsLat)) {
+        core->setMapCenter(gpsLong, gpsLat);
+        map_repaint();
+        return;
+    }
+    repaintNow(); // the marker and the panel move over the unchanged map
+}
+
+void OrvaneUI::StartZZ()
+{
+    following = 1;
+    util->showMsg("Began to follow", this);
+}
+
+void OrvaneUI::StopZZ()
+{
+    following = 0;
+    util->showMsg("Stop Tracking", this);
+}
+
+void OrvaneUI::StartRecGpsLog()
+{
+    if (!positionKnown(gpsLong, gpsLat)) {
+        util->showMsg("Reconnect BluetoothGPS", this);
+        return;
+    }
+    if (recording == 1) {
+        util->showMsg("RecordHasBeenRunInTheProcess", this);
+        return;
+    }
+    QFile *file = createTrackFile(trackFolder(), trackBaseName(QDateTime::currentDateTime()));
+    if (!file) {
+        util->showMsg("Record Failed", this);
+        return;
+    }
+    recording = 1;
+    trackFile = file;
+    trackStream = trackStreamFor(file);
+}
+
+void OrvaneUI::StopRecGpsLog()
+{
+    recording = 0;
+    const bool closed = closeTrackFile(trackFile, trackStream);
+    const bool failed = trackFailed == 1 || !closed;
+    trackFailed = 0;
+    util->showMsg(failed ? "Record Failed" : "Record Success", this);
+}
+
+namespace {
+// The track folder's entries as the track list shows them: row k is entry k.
+// The one place the window lists that folder.
+QString trackFileAtRow(const QString &folder, int row)
+{
+    const QStringList paths = folderEntryPaths(folder, QString::fromLatin1(kTrackPattern));
+    return row >= 0 && row < paths.size() ? paths.at(row) : QString();
+}
+} // namespace
+
+void OrvaneUI::SelectGpsLog()
+{
+    if (loadState != 1) {
+        util->showMsg("Load Maps     ", this);
+        return;
+    }
+    auto *dialog = new DigSelectGPSLog(this, "SelectGPSLog", 1, 0);
+    helpShown = 0;
+    dialog->resize(192, 256);
+    dialog->setParam(192, 256, codec, util, trackFolder(), QString::fromLatin1(kTrackPattern));
+    dialog->init();
+    dialog->show();
+    const int r = dialog->exec();
+    delete dialog;
+    if (r < kFirstCode)
+        return;
+    showgpstrace(trackFileAtRow(trackFolder(), r - kFirstCode));
+    core->repaint(); // the next paint renders the map with the track
+}
+
+void OrvaneUI::showgpstrace(const QString &trackPath)
+{
+    // Two passes over the file, one line in memory at a time: the count, so
+    // that a file that grows in between is read only as far as it was
+    // counted, then the points.
+    TrackFileReader reader;
+    qsizetype lines = 0;
+    QByteArray line;
+    if (reader.open(trackPath))
+        while (reader.nextLine(line))
+            ++lines;
+    if (!reader.open(trackPath))
+        return; // the layer stays as it was
+
+    FeatureStore points;
+    GpsFix fix;
+    while (points.size() < lines && reader.next(fix)) {
+        MapFeatureData point;
+        point.id = qint32(points.size());
+        point.kind = 1;
+        point.color = 0;
+        point.nameLength = 0;
+        point.coords = {fix.lon, fix.lat};
+        point.minX = point.maxX = fix.lon;
+        point.minY = point.maxY = fix.lat;
+        point.decoded = true;
+        points.push_back(point);
+    }
+    data->cleartemplyr();
+    data->tempLayer.featureCount = qint32(points.size());
+    data->tempLayer.features = std::move(points);
+}

@@ -3,6 +3,7 @@
 // marker, status panel, loading screen, tool bar, tool frame, rubber band).
 #include "OrvaneUI.h"
 
+#include "GpsPosition.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
@@ -58,7 +59,7 @@ void OrvaneUI::paintEvent(QPaintEvent *)
     if (helpShown != 1)
         core->paint(&painter);
 
-    const bool havePosition = gpsLong > 0 && gpsLat > 0;
+    const bool havePosition = positionKnown(gpsLong, gpsLat);
 
     // 3. Position marker.
     if (mapOpen && havePosition)

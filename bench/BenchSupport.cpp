@@ -52,7 +52,8 @@ std::vector<BenchPair> benchScaled(std::vector<BenchPair> pairs, double factor)
     return pairs;
 }
 
-void benchReport(const QString &name, const std::vector<BenchPair> &pairs, const QString &unit, double goal)
+void benchReport(const QString &name, const std::vector<BenchPair> &pairs, const QString &unit, double goal,
+                 BenchFigure figure)
 {
     if (pairs.empty())
         return;
@@ -62,11 +63,14 @@ void benchReport(const QString &name, const std::vector<BenchPair> &pairs, const
         limits.push_back(p.limit);
         ratios.push_back(p.limit > 0 ? p.value / p.limit : 0.0);
     }
-    const double ratio = benchMedian(ratios);
+    const bool worst = figure == BenchFigure::Worst;
+    const double lowest = *std::min_element(ratios.begin(), ratios.end());
+    const double highest = *std::max_element(ratios.begin(), ratios.end());
+    const double ratio = worst ? highest : benchMedian(ratios);
+    const double value = worst ? *std::max_element(values.begin(), values.end()) : benchMedian(values);
     QTextStream out(stdout);
-    out << "BENCH " << name << ' ' << benchMedian(values) << ' ' << benchMedian(limits) << ' ' << unit << " ratio "
-        << ratio << " min " << *std::min_element(ratios.begin(), ratios.end()) << " max "
-        << *std::max_element(ratios.begin(), ratios.end());
+    out << "BENCH " << name << ' ' << value << ' ' << benchMedian(limits) << ' ' << unit << " ratio " << ratio
+        << " min " << lowest << " max " << highest;
     if (goal > 0)
         out << " goal " << goal << ' ' << (ratio <= goal ? "holds" : "FAILS") << '\n';
     else

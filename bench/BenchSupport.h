@@ -35,7 +35,11 @@ double benchMedian(std::vector<double> values);
 // Both sides of every pair times `factor` (seconds to milliseconds, or to the
 // time of one step of many).
 std::vector<BenchPair> benchScaled(std::vector<BenchPair> pairs, double factor);
-void benchReport(const QString &name, const std::vector<BenchPair> &pairs, const QString &unit, double goal);
+// The figure is the median run, or, for a bound every run must keep, the
+// worst run (its value and ratio are the largest).
+enum class BenchFigure { Median, Worst };
+void benchReport(const QString &name, const std::vector<BenchPair> &pairs, const QString &unit, double goal,
+                 BenchFigure figure = BenchFigure::Median);
 long benchPeakRssKb(); // of this process so far
 QString benchTempDir(); // a fresh folder under the system's temporary folder
 

@@ -41,6 +41,17 @@ std::optional<FeatureBodyLayout> checkFeatureBody(const uchar *body, qint64 size
     return layout;
 }
 
+std::optional<qint32> readBodyId(QByteArrayView body)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(body.data());
+    if (body.size() < 2)
+        return std::nullopt;
+    const qint64 at = 2 + qint64(qFromBigEndian<quint16>(bytes)); // past the name, by its declared length
+    if (at + 4 > body.size())
+        return std::nullopt;
+    return qFromBigEndian<qint32>(bytes + at);
+}
+
 void cutAtZero(QByteArray &text)
 {
     const qsizetype zero = text.indexOf('\0');

@@ -36,6 +36,11 @@ constexpr qint64 featureRecordHeadSize = 21;
 
 class QByteArray;
 
+// The id of a body that is not decoded, read from its four id bytes after
+// the name's declared length, without decoding anything; nothing when the
+// body is too short to hold them.
+std::optional<qint32> readBodyId(QByteArrayView body);
+
 // A map text ends at its first zero byte; the declared length still decides
 // where the next field begins.
 void cutAtZero(QByteArray &text);

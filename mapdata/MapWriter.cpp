@@ -181,10 +181,10 @@ bool encodeInto(QByteArray &out, const OrvaneData &d, QString *error)
 }
 } // namespace
 
-QByteArray MapWriter::encode(const OrvaneData &data)
+QByteArray MapWriter::encode(const OrvaneData &data, QString *error)
 {
     QByteArray out;
-    if (!encodeInto(out, data, nullptr))
+    if (!encodeInto(out, data, error))
         return QByteArray();
     return out;
 }

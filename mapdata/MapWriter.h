@@ -11,5 +11,6 @@ class MapWriter
 {
 public:
     static bool write(const OrvaneData &data, const QString &path, QString *error = nullptr);
-    static QByteArray encode(const OrvaneData &data); // empty when the store cannot be encoded
+    // Empty when the store cannot be encoded; *error then says why.
+    static QByteArray encode(const OrvaneData &data, QString *error = nullptr);
 };

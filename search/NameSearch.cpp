@@ -1,5 +1,6 @@
 #include "NameSearch.h"
 
+#include "GbkCharacter.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
@@ -9,8 +10,17 @@ bool nameMatchesKey(QByteArrayView name, QByteArrayView key)
     // before it.
     if (name.size() <= 1)
         return false;
-    const qsizetype at = name.indexOf(key); // an empty key is found at 0
-    return at >= 0 && at % 2 == 0;
+    // Each occurrence is checked against the character starts walked so far;
+    // one that falls inside a character sends the search on from the next
+    // character, since nothing between the two is a start.
+    qsizetype start = 0;
+    for (qsizetype at = name.indexOf(key); at >= 0; at = name.indexOf(key, start)) {
+        while (start < at)
+            start += gbkCharacterLength(name, start);
+        if (start == at)
+            return true;
+    }
+    return false;
 }
 
 QByteArray resultKey(qint32 id, const QByteArray &layerName)

@@ -18,10 +18,13 @@ struct NameSearchResult
 // The most results one search lists.
 constexpr int maxSearchResults = 50;
 
-// True when key occurs in name, comparing raw bytes, first at an even byte
-// position. Names are GBK: a character is two bytes, so an occurrence at an
-// odd position straddles two characters. Only the first occurrence counts.
-// Names of one byte or less never match, whatever the key.
+// True when key occurs in name, comparing raw bytes, starting at a character
+// of the name: the name is walked by GBK characters (util/GbkCharacter.h), so
+// a key that would begin inside a two-byte character (across two characters)
+// is no match there, while a later occurrence at a character still is. Names
+// mix one-byte and two-byte characters ("9号楼", "长安 Loop"), so byte parity
+// says nothing. An empty key occurs at 0. Names of one byte or less never
+// match, whatever the key. The name is the bytes before its first zero byte.
 bool nameMatchesKey(QByteArrayView name, QByteArrayView key);
 
 // "id:layer" for a feature of the given layer name.

@@ -1,5 +1,6 @@
 #include "ResultDisplay.h"
 
+#include "FeatureBody.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -22,18 +23,29 @@ SplitKey splitKey(const QByteArray &key)
     return {key.left(colon), key.mid(colon + 1)};
 }
 
+// The id the key names, or nothing when its text is not an id written in
+// decimal (no feature can carry it then).
+std::optional<qint32> keyId(const QByteArray &idText)
+{
+    bool ok = false;
+    const qint32 id = idText.toInt(&ok);
+    if (!ok || QByteArray::number(id) != idText)
+        return std::nullopt;
+    return id;
+}
+
 // The feature is one of the result's: a name of two bytes or more and the
-// id. An id is valid only once the body is decoded (a raw feature holds 0
-// there), so a candidate is decoded in full before its id is compared.
-bool carriesId(MapFeature feature, const OrvaneUtil &util, const QByteArray &idText)
+// id. A feature not decoded yet has its id read from the body's id bytes, so
+// looking through a layer decodes names only; the one shown is decoded later.
+bool carriesId(MapFeature feature, const OrvaneUtil &util, qint32 id)
 {
     if (!feature.decoded())
         util.processFeatureName(feature);
     if (feature.name().size() <= 1)
         return false;
-    if (!feature.decoded())
-        util.processFeature(feature);
-    return QByteArray::number(feature.id()) == idText;
+    if (feature.decoded())
+        return feature.id() == id;
+    return readBodyId(feature.body()) == id;
 }
 
 // Centre of an inclusive box: x1 + (x2 - x1 + 1) / 2, truncating.
@@ -46,13 +58,16 @@ qint32 centreOf(qint32 low, qint32 high)
 std::optional<MapFeature> findResultFeature(OrvaneData &data, const OrvaneUtil &util, const NameSearchResult &result)
 {
     const SplitKey key = splitKey(result.key);
+    const std::optional<qint32> id = keyId(key.idText);
+    if (!id)
+        return std::nullopt;
     const auto layerCount = qsizetype(data.layers.size());
     if (result.layerIndex >= 0 && result.layerIndex < layerCount) {
         MapLayer &layer = data.layers[size_t(result.layerIndex)];
         if (layer.name == key.layerName && result.featureIndex >= 0
             && result.featureIndex < layer.features.size()) {
             const MapFeature feature = layer.features[result.featureIndex];
-            if (carriesId(feature, util, key.idText))
+            if (carriesId(feature, util, *id))
                 return feature;
         }
     }
@@ -62,7 +77,7 @@ std::optional<MapFeature> findResultFeature(OrvaneData &data, const OrvaneUtil &
         // Every holder of the key is shown in turn; the last one stays.
         std::optional<MapFeature> found;
         for (MapFeature feature : layer.features) {
-            if (carriesId(feature, util, key.idText))
+            if (carriesId(feature, util, *id))
                 found = feature;
         }
         return found; // only the first layer of the name is looked at

@@ -15,6 +15,8 @@ class MapFeature;
 // (another map was opened meanwhile) the key is looked up: the first layer of
 // that name, its last feature with that id and a name of two bytes or more
 // (each holder of the key would be shown in turn, the last one staying).
+// Candidates that are not decoded are compared by their body's id bytes and
+// stay undecoded; only the feature returned is decoded, when it is shown.
 std::optional<MapFeature> findResultFeature(OrvaneData &data, const OrvaneUtil &util, const NameSearchResult &result);
 
 // Empties the temporary layer and puts a decoded copy of feature in it.

@@ -1,9 +1,13 @@
 #include "MapConverter.h"
 
+#include "GbkCharacter.h"
 #include "MapFeatureData.h"
 #include "OrvaneData.h"
+#include "StandardInput.h"
+#include "ToolArguments.h"
 #include "WrapInt.h"
 
+#include <cpl_error.h>
 #include <gdal_priv.h>
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
@@ -167,71 +171,165 @@ std::optional<ClipBox> ClipBox::parse(const QString &text, QString *error)
     return box;
 }
 
-MapConverter::MapConverter(ConvertStyle style, std::optional<ClipBox> clip)
-    : m_style(std::move(style)), m_clip(clip), m_features(m_style.layers.size())
+struct MapConverter::Source
+{
+    QString path; // as messages name it
+    std::unique_ptr<GDALDataset, GdalDatasetCloser> dataset;
+    std::optional<ClipBox> area;
+};
+
+MapConverter::MapConverter(ConvertStyle style) : m_style(std::move(style)), m_features(m_style.layers.size())
 {
     GDALAllRegister();
 }
 
 MapConverter::~MapConverter() = default;
 
-bool MapConverter::addSource(const QString &path, const Progress &progress, QString *error)
+namespace {
+// The area an OpenStreetMap source declares: GDAL's OSM driver gives the
+// <bounds> element (XML) or the header box (PBF) as every layer's extent
+// without reading the features. Other formats' extents are their data's own.
+std::optional<ClipBox> declaredAreaOf(GDALDataset &dataset)
 {
-    const QByteArray nativePath = QFile::encodeName(path);
-    std::unique_ptr<GDALDataset, GdalDatasetCloser> dataset(GDALDataset::FromHandle(
-        GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
-    if (!dataset) {
-        if (error)
-            *error = QStringLiteral("%1: not a vector source GDAL can read").arg(path);
+    GDALDriver *driver = dataset.GetDriver();
+    if (!driver || qstrcmp(driver->GetDescription(), "OSM") != 0 || dataset.GetLayerCount() == 0)
+        return std::nullopt;
+    OGREnvelope box;
+    if (dataset.GetLayer(0)->GetExtent(&box, FALSE) != OGRERR_NONE || !(box.MinX < box.MaxX) || !(box.MinY < box.MaxY))
+        return std::nullopt;
+    return ClipBox{box.MinX, box.MinY, box.MaxX, box.MaxY};
+}
+
+OGRPolygon boxPolygon(const ClipBox &box)
+{
+    OGRLinearRing ring;
+    ring.addPoint(box.minLon, box.minLat);
+    ring.addPoint(box.maxLon, box.minLat);
+    ring.addPoint(box.maxLon, box.maxLat);
+    ring.addPoint(box.minLon, box.maxLat);
+    ring.closeRings();
+    OGRPolygon polygon;
+    polygon.addRing(&ring);
+    return polygon;
+}
+} // namespace
+
+bool MapConverter::openSource(const QString &path, QString *error)
+{
+    // Standard input goes to a file first: GDAL's drivers seek back and forth.
+    const bool fromStdin = isStandardStream(path);
+    const QString file = fromStdin ? standardInputCopy(error) : path;
+    if (file.isEmpty())
+        return false;
+    const QByteArray nativePath = QFile::encodeName(file);
+    Source source;
+    source.path = fromStdin ? QStringLiteral("standard input") : path;
+    // GDAL's own reason joins ours on one line instead of a line of its own.
+    CPLErrorReset();
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    source.dataset.reset(GDALDataset::FromHandle(
+        GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr,
+                   nullptr, nullptr)));
+    CPLPopErrorHandler();
+    if (!source.dataset) {
+        if (error) {
+            const QString why = QString::fromUtf8(CPLGetLastErrorMsg()).simplified();
+            *error = QStringLiteral("%1: not a vector source GDAL can read").arg(source.path)
+                + (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
+        }
         return false;
     }
+    source.area = declaredAreaOf(*source.dataset);
+    m_sources.push_back(std::move(source));
+    return true;
+}
 
+ClipArea MapConverter::declaredArea() const
+{
+    ClipArea area;
+    for (const Source &source : m_sources) {
+        if (!source.area)
+            return {};
+        if (std::find(area.cbegin(), area.cend(), *source.area) == area.cend())
+            area.push_back(*source.area);
+    }
+    return area;
+}
+
+// The area's boxes, and their union as one shape to cut with.
+struct MapConverter::Clip
+{
+    std::vector<OGREnvelope> boxes;
+    std::unique_ptr<OGRGeometry> shape;
+
+    explicit Clip(const ClipArea &area)
+    {
+        for (const ClipBox &box : area) {
+            OGREnvelope e;
+            e.MinX = box.minLon, e.MinY = box.minLat, e.MaxX = box.maxLon, e.MaxY = box.maxLat;
+            boxes.push_back(e);
+            const OGRPolygon polygon = boxPolygon(box);
+            shape.reset(shape ? shape->Union(&polygon) : polygon.clone());
+        }
+    }
+
+    bool meets(const OGREnvelope &e) const
+    {
+        return std::any_of(boxes.cbegin(), boxes.cend(), [&](const OGREnvelope &box) { return box.Intersects(e); });
+    }
+    bool holds(const OGREnvelope &e) const
+    {
+        return std::any_of(boxes.cbegin(), boxes.cend(), [&](const OGREnvelope &box) { return box.Contains(e); });
+    }
+};
+
+bool MapConverter::readSources(const ClipArea &area, const Progress &progress, QString *error)
+{
+    const std::unique_ptr<Clip> clip = area.empty() ? nullptr : std::make_unique<Clip>(area);
+    for (Source &source : m_sources) {
+        if (!readSource(source, clip.get(), progress, error))
+            return false;
+        source.dataset.reset(); // done with it: close it now
+    }
+    return true;
+}
+
+bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &progress, QString *error)
+{
+    GDALDataset &dataset = *source.dataset;
     OGRSpatialReference wgs84;
     wgs84.SetWellKnownGeogCS("WGS84");
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     // One transformation per source layer; none where the layer is already in
     // WGS 84 degrees or declares no reference system (GeoJSON's default).
     std::unordered_map<OGRLayer *, std::unique_ptr<OGRCoordinateTransformation>> transforms;
-    for (OGRLayer *layer : dataset->GetLayers()) {
+    for (OGRLayer *layer : dataset.GetLayers()) {
         const OGRSpatialReference *srs = layer->GetSpatialRef();
         std::unique_ptr<OGRCoordinateTransformation> transform;
         if (srs && !srs->IsSame(&wgs84)) {
-            OGRSpatialReference source(*srs);
-            source.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-            transform.reset(OGRCreateCoordinateTransformation(&source, &wgs84));
+            OGRSpatialReference sourceSrs(*srs);
+            sourceSrs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+            transform.reset(OGRCreateCoordinateTransformation(&sourceSrs, &wgs84));
             if (!transform) {
                 if (error)
                     *error = QStringLiteral("%1: layer '%2' cannot be reprojected to WGS 84")
-                                 .arg(path, QString::fromUtf8(layer->GetName()));
+                                 .arg(source.path, QString::fromUtf8(layer->GetName()));
                 return false;
             }
         }
         transforms.emplace(layer, std::move(transform));
     }
 
-    std::unique_ptr<OGRGeometry> clipShape;
-    if (m_clip) {
-        OGRLinearRing ring;
-        ring.addPoint(m_clip->minLon, m_clip->minLat);
-        ring.addPoint(m_clip->maxLon, m_clip->minLat);
-        ring.addPoint(m_clip->maxLon, m_clip->maxLat);
-        ring.addPoint(m_clip->minLon, m_clip->maxLat);
-        ring.closeRings();
-        auto polygon = std::make_unique<OGRPolygon>();
-        polygon->addRing(&ring);
-        clipShape = std::move(polygon);
-    }
-
     // The dataset-wide reader: the OSM driver needs its layers read interleaved.
-    dataset->ResetReading();
+    dataset.ResetReading();
     for (;;) {
         OGRLayer *layer = nullptr;
         double fraction = 0;
-        OGRFeatureUniquePtr feature(dataset->GetNextFeature(&layer, &fraction, nullptr, nullptr));
+        OGRFeatureUniquePtr feature(dataset.GetNextFeature(&layer, &fraction, nullptr, nullptr));
         if (!feature)
             break;
         if (progress)
-            progress(fraction);
+            progress(source.path, fraction);
         ++m_report.sourceFeatures;
         OGRGeometry *geometry = feature->GetGeometryRef();
         if (!geometry || geometry->IsEmpty()) {
@@ -253,17 +351,17 @@ bool MapConverter::addSource(const QString &path, const Progress &progress, QStr
                 continue;
             }
         }
-        if (clipShape) {
+        if (clip) {
             OGREnvelope env;
             geometry->getEnvelope(&env);
-            OGREnvelope clip;
-            clipShape->getEnvelope(&clip);
-            if (!env.Intersects(clip)) {
+            if (!clip->meets(env)) {
                 ++m_report.outsideClip;
                 continue;
             }
-            if (!clip.Contains(env)) {
-                std::unique_ptr<OGRGeometry> cut(geometry->Intersection(clipShape.get()));
+            if (!clip->holds(env)) {
+                // Cut at the edge: the part inside stays, lines end and
+                // regions close along the area's edge.
+                std::unique_ptr<OGRGeometry> cut(geometry->Intersection(clip->shape.get()));
                 if (!cut || cut->IsEmpty()) {
                     ++m_report.outsideClip;
                     continue;
@@ -275,7 +373,7 @@ bool MapConverter::addSource(const QString &path, const Progress &progress, QStr
         takeFeature(*feature, QString::fromUtf8(layer->GetName()), *geometry);
     }
     if (progress)
-        progress(1.0);
+        progress(source.path, 1.0);
     return true;
 }
 
@@ -289,7 +387,7 @@ QByteArray MapConverter::nameOf(OGRFeature &, const QStringList &fields, const A
             if (gbk.size() > 65535) {
                 qsizetype cut = 0;
                 for (;;) {
-                    const qsizetype step = uchar(gbk.at(cut)) >= 0x81 ? 2 : 1; // GBK lead bytes start at 0x81
+                    const qsizetype step = gbkCharacterLength(gbk, cut);
                     if (cut + step > 65535)
                         break;
                     cut += step;

@@ -25,23 +25,39 @@ struct ClipBox
     double maxLat = 0;
 
     static std::optional<ClipBox> parse(const QString &text, QString *error);
+    bool operator==(const ClipBox &) const = default;
 };
+
+// The area a map keeps: the union of its boxes; no box = everything.
+using ClipArea = std::vector<ClipBox>;
 
 // Reads vector sources through GDAL, sends each feature to the style's layers
 // and gathers the features of a map in memory: coordinates reprojected to
 // WGS 84 and rounded to map units of 10^-7 degree, names in GBK.
+//
+// Sources are opened first, all of them, so that the area they declare (the
+// <bounds> of an OpenStreetMap extract, the header box of a .pbf) is known
+// before any feature is read: an extract carries whole ways that run far out
+// of it, and the declared area is what its maker asked for.
 class MapConverter
 {
 public:
-    // progress(fraction 0..1) is called while a source is read.
-    using Progress = std::function<void(double)>;
+    // progress(source path, fraction 0..1) is called while a source is read.
+    using Progress = std::function<void(const QString &path, double fraction)>;
 
-    explicit MapConverter(ConvertStyle style, std::optional<ClipBox> clip = std::nullopt);
+    explicit MapConverter(ConvertStyle style);
     ~MapConverter();
     MapConverter(const MapConverter &) = delete;
     MapConverter &operator=(const MapConverter &) = delete;
 
-    bool addSource(const QString &path, const Progress &progress, QString *error);
+    // Opens a source ("-" is standard input) and learns the area it declares.
+    bool openSource(const QString &path, QString *error);
+    // The areas the open sources declare (each box once); none when any of
+    // them declares none.
+    ClipArea declaredArea() const;
+    // Reads every open source in order, keeping what meets `area` (cut at its
+    // edge), or everything when the area has no box.
+    bool readSources(const ClipArea &area, const Progress &progress, QString *error);
     // Fills the store with header and layers; refuses an extent the format
     // cannot hold or a conversion that found nothing.
     bool finish(OrvaneData &data, const QString &title, QString *error);
@@ -57,7 +73,7 @@ public:
         std::vector<LayerTally> layers;
         int sourceFeatures = 0;
         int unmatched = 0;       // taken by no layer
-        int outsideClip = 0;
+        int outsideClip = 0;     // wholly outside the clipping area
         int unusableGeometry = 0; // empty, degenerate, or beyond the coordinate range
         int replacedCharacters = 0;
         QStringList textsWithReplacements;
@@ -73,12 +89,15 @@ private:
         QList<qint32> partLengths;
         QList<qint32> coords;
     };
+    struct Source;
+    struct Clip;
+    bool readSource(Source &source, const Clip *clip, const Progress &progress, QString *error);
     void takeFeature(OGRFeature &feature, const QString &sourceLayer, OGRGeometry &geometry);
     void addMapFeature(size_t layer, const QByteArray &name, Parts parts);
     QByteArray nameOf(OGRFeature &feature, const QStringList &fields, const AttributeLookup &attribute);
 
     ConvertStyle m_style;
-    std::optional<ClipBox> m_clip;
+    std::vector<Source> m_sources;
     GbkText m_gbk;
     std::vector<FeatureStore> m_features; // per style layer
     qint32 m_nextId = 1;

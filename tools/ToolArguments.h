@@ -1,13 +1,29 @@
 #pragma once
+#include <QString>
 #include <QStringList>
 #include <optional>
 
 class QCommandLineParser;
 class QTextStream;
 
-// The first step every parsing subcommand takes with its arguments. A parse
-// error is reported on `err` as "orvanetool <command>: <error>" (then
-// `afterError`, e.g. a usage line) and gives exit status 2; --help prints the
-// help text on standard output and gives 0. No status: carry on.
+// The command-line conventions every orvanetool subcommand shares, in one place.
+// A subcommand adds its own options and positional arguments to `parser` (and
+// never Qt's addHelpOption(), whose --help-all offers options the tool does not
+// take) and hands it here first:
+//   --help, -h   the help on standard output, usage line "orvanetool COMMAND ...";
+//                status 0
+//   --version    "orvanetool VERSION" on standard output; status 0
+//   a parse error: one line "orvanetool COMMAND: <error>" on standard error; status 2
+// No status: carry on with the parsed arguments.
 std::optional<int> parseToolArguments(QCommandLineParser &parser, const QStringList &arguments, QTextStream &err,
-                                      const char *command, const char *afterError = "");
+                                      const char *command);
+
+// Reports a refusal the way every subcommand does: one line
+// "orvanetool COMMAND: <reason>" on standard error. Returns the status 2.
+int toolError(QTextStream &err, const char *command, const QString &reason);
+
+// "orvanetool VERSION", as --version prints it.
+QString toolVersionLine();
+
+// The file name that stands for standard input or output ("-").
+bool isStandardStream(const QString &path);

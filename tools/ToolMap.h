@@ -10,5 +10,8 @@ class QTextStream;
 // reported on `err` as
 //   orvanetool <command>: <path> cannot be opened (-1)
 //   orvanetool <command>: <path> is not a well-formed map file (-2)
+// The path "-" reads the map from standard input: the loader reads bodies on
+// demand from an open file, so the bytes go to a temporary file first, which
+// lives until the program ends.
 // Returns the loader's status (OrvaneData::LoadOk when the map is usable).
 int loadToolMap(QTextStream &err, const char *command, const QString &path, OrvaneUtil &util, OrvaneData &data);

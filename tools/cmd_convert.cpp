@@ -5,6 +5,7 @@
 #include "OrvaneData.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolOutput.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,42 +17,62 @@
 
 namespace {
 
-// The styles shipped in res/ ("osm", "naturalearth"), looked up from the
-// program's folder upwards so that build trees and installs both find them.
-QString shippedStyle(const QString &name)
+// The styles shipped in res/ are compiled in (Qt resources), so that the tool
+// works from any build folder, an install or a package.
+const QString shippedStylesFolder = QStringLiteral(":/styles/");
+const QString shippedStyleSuffix = QStringLiteral("-style.json");
+
+QStringList shippedStyleNames()
 {
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int up = 0; up < 5; ++up) {
-        for (const QString &candidate : {QStringLiteral("res/%1-style.json"), QStringLiteral("share/orvane/%1-style.json")}) {
-            const QString path = dir.filePath(candidate.arg(name));
-            if (QFileInfo(path).isFile())
-                return path;
-        }
-        if (!dir.cdUp())
-            break;
-    }
-    return QString();
+    QStringList names = QDir(shippedStylesFolder).entryList({u'*' + shippedStyleSuffix}, QDir::Files, QDir::Name);
+    for (QString &name : names)
+        name.chop(shippedStyleSuffix.size());
+    return names;
 }
 
-// A one-line bar on standard error, redrawn when the percentage changes.
+// --style NAME names a shipped style; any other value is a file.
+QString stylePath(const QString &value)
+{
+    return shippedStyleNames().contains(value) ? shippedStylesFolder + value + shippedStyleSuffix : value;
+}
+
+QString degrees(double value)
+{
+    return QString::number(value, 'f', 7);
+}
+
+QString areaText(const ClipArea &area)
+{
+    QStringList boxes;
+    for (const ClipBox &box : area)
+        boxes << QStringLiteral("%1 to %2 E, %3 to %4 N").arg(degrees(box.minLon), degrees(box.maxLon),
+                                                             degrees(box.minLat), degrees(box.maxLat));
+    return boxes.join(QStringLiteral(" and "));
+}
+
+constexpr qint64 largeSourceBytes = 1 << 20;
+
+// A one-line bar on standard error for each large source, redrawn when the
+// percentage changes; only on a terminal.
 class ProgressBar
 {
 public:
-    ProgressBar(const QString &label, bool shown) : m_label(label), m_shown(shown) {}
-    ~ProgressBar()
+    explicit ProgressBar(bool terminal) : m_terminal(terminal) {}
+    ~ProgressBar() { endLine(); }
+    void operator()(const QString &path, double fraction)
     {
-        if (m_shown && m_percent >= 0)
-            fputs("\n", stderr);
-    }
-    void operator()(double fraction)
-    {
+        if (path != m_path) {
+            endLine();
+            m_path = path;
+            m_shown = m_terminal && QFileInfo(path).size() >= largeSourceBytes;
+        }
         const int percent = int(std::clamp(fraction, 0.0, 1.0) * 100);
         if (!m_shown || percent == m_percent)
             return;
         m_percent = percent;
         const int filled = percent * 30 / 100;
         const QByteArray line = QStringLiteral("\rreading %1 [%2%3] %4%")
-                                    .arg(m_label, QString(filled, u'#'), QString(30 - filled, u'.'))
+                                    .arg(QFileInfo(path).fileName(), QString(filled, u'#'), QString(30 - filled, u'.'))
                                     .arg(percent, 3)
                                     .toLocal8Bit();
         fputs(line.constData(), stderr);
@@ -59,92 +80,103 @@ public:
     }
 
 private:
-    QString m_label;
-    bool m_shown;
+    void endLine()
+    {
+        if (m_shown && m_percent >= 0)
+            fputs("\n", stderr);
+        m_percent = -1;
+    }
+
+    bool m_terminal;
+    QString m_path;
+    bool m_shown = false;
     int m_percent = -1;
 };
 
-constexpr qint64 largeSourceBytes = 1 << 20;
-
 int convert(const QStringList &arguments)
 {
-    QTextStream out(stdout);
     QTextStream err(stderr);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Builds a map from vector sources (OpenStreetMap .osm/.pbf, Shapefile, GeoJSON, GeoPackage, ...)."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("vector sources, read in order"), QStringLiteral("SOURCE..."));
-    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("the map file to write"), QStringLiteral("MAP.mapdata"));
+        "Builds a map from vector sources (OpenStreetMap .osm/.pbf, Shapefile, GeoJSON, GeoPackage, ...).\n"
+        "Where every source declares its area (the <bounds> of an .osm extract, the header box of a .pbf),\n"
+        "the map keeps that area, features crossing its edge cut there."));
+    parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("vector sources, read in order; - is standard input"),
+                                 QStringLiteral("SOURCE..."));
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("the map file to write, or - for standard output"),
+                                       QStringLiteral("MAP.mapdata"));
     const QCommandLineOption styleOption(QStringLiteral("style"),
-        QStringLiteral("style file, or the name of a shipped style: osm (default), naturalearth"), QStringLiteral("STYLE"));
+        QStringLiteral("a style file, or the name of a shipped style: %1 (default osm)").arg(shippedStyleNames().join(QStringLiteral(", "))),
+        QStringLiteral("STYLE"), QStringLiteral("osm"));
     const QCommandLineOption titleOption(QStringLiteral("title"), QStringLiteral("map title (default: the first source's name)"), QStringLiteral("TEXT"));
-    const QCommandLineOption clipOption(QStringLiteral("clip"), QStringLiteral("keep only this box, in degrees"),
+    const QCommandLineOption clipOption(QStringLiteral("clip"), QStringLiteral("keep only this box, in degrees, instead of the declared area"),
                                         QStringLiteral("MINLON,MINLAT,MAXLON,MAXLAT"));
-    parser.addOptions({outOption, styleOption, titleOption, clipOption});
+    const QCommandLineOption noClipOption(QStringLiteral("no-clip"), QStringLiteral("keep everything the sources hold"));
+    parser.addOptions({outOption, styleOption, titleOption, clipOption, noClipOption});
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "convert"))
         return *status;
     const QStringList sources = parser.positionalArguments();
-    if (sources.isEmpty() || !parser.isSet(outOption)) {
-        err << "orvanetool convert: give at least one SOURCE and --out MAP.mapdata\n";
-        return 2;
-    }
+    if (sources.isEmpty() || !parser.isSet(outOption) || parser.value(outOption).isEmpty())
+        return toolError(err, "convert", QStringLiteral("give at least one SOURCE and --out MAP.mapdata"));
+    if (sources.count(QStringLiteral("-")) > 1)
+        return toolError(err, "convert", QStringLiteral("standard input (-) can be read only once"));
+    if (parser.isSet(clipOption) && parser.isSet(noClipOption))
+        return toolError(err, "convert", QStringLiteral("give --clip or --no-clip, not both"));
 
-    QString stylePath = parser.value(styleOption);
-    if (stylePath.isEmpty() || (!stylePath.contains(u'/') && !QFileInfo::exists(stylePath))) {
-        const QString name = stylePath.isEmpty() ? QStringLiteral("osm") : stylePath;
-        stylePath = shippedStyle(name);
-        if (stylePath.isEmpty()) {
-            err << "orvanetool convert: no shipped style '" << name << "' found beside the program; give --style FILE\n";
-            return 2;
-        }
-    }
     QString error;
-    auto style = ConvertStyle::load(stylePath, &error);
-    if (!style) {
-        err << "orvanetool convert: " << error << '\n';
-        return 2;
-    }
-    std::optional<ClipBox> clip;
+    auto style = ConvertStyle::load(stylePath(parser.value(styleOption)), &error);
+    if (!style)
+        return toolError(err, "convert", error + QStringLiteral(" (shipped styles: %1)").arg(shippedStyleNames().join(QStringLiteral(", "))));
+    ClipArea givenClip;
     if (parser.isSet(clipOption)) {
-        clip = ClipBox::parse(parser.value(clipOption), &error);
-        if (!clip) {
-            err << "orvanetool convert: " << error << '\n';
-            return 2;
-        }
+        const std::optional<ClipBox> box = ClipBox::parse(parser.value(clipOption), &error);
+        if (!box)
+            return toolError(err, "convert", error);
+        givenClip = {*box};
     }
 
     const QString credit = style->credit;
-    MapConverter converter(std::move(*style), clip);
-    const bool terminal = isatty(STDERR_FILENO);
-    for (const QString &source : sources) {
-        ProgressBar bar(QFileInfo(source).fileName(), terminal && QFileInfo(source).size() >= largeSourceBytes);
-        if (!converter.addSource(source, std::ref(bar), &error)) {
-            err << "orvanetool convert: " << error << '\n';
-            return 2;
-        }
+    MapConverter converter(std::move(*style));
+    for (const QString &source : sources)
+        if (!converter.openSource(source, &error))
+            return toolError(err, "convert", error);
+    const ClipArea declared = converter.declaredArea();
+    const ClipArea clip = parser.isSet(noClipOption) ? ClipArea() : parser.isSet(clipOption) ? givenClip : declared;
+    {
+        ProgressBar bar(isatty(STDERR_FILENO));
+        if (!converter.readSources(clip, std::ref(bar), &error))
+            return toolError(err, "convert", error);
     }
 
     OrvaneData data;
-    const QString title = parser.isSet(titleOption) ? parser.value(titleOption) : QFileInfo(sources.first()).completeBaseName();
-    if (!converter.finish(data, title, &error)) {
-        err << "orvanetool convert: " << error << '\n';
-        return 2;
-    }
+    const QString title = parser.isSet(titleOption) ? parser.value(titleOption)
+        : isStandardStream(sources.first()) ? QStringLiteral("Map")
+                                            : QFileInfo(sources.first()).completeBaseName();
+    if (!converter.finish(data, title, &error))
+        return toolError(err, "convert", error);
     const QString outPath = parser.value(outOption);
-    if (!MapWriter::write(data, outPath, &error)) {
-        err << "orvanetool convert: cannot write " << outPath << ": " << error << '\n';
-        return 2;
-    }
+    const QByteArray bytes = MapWriter::encode(data, &error);
+    if (bytes.isEmpty())
+        return toolError(err, "convert", error);
+    if (!writeToolOutput(outPath, bytes, &error))
+        return toolError(err, "convert", QStringLiteral("cannot write ") + error);
 
+    // The summary is data, on standard output, unless the map itself goes there.
+    QTextStream standardOutput(stdout);
+    QTextStream &out = isStandardStream(outPath) ? err : standardOutput;
+    const QString area = parser.isSet(clipOption) ? areaText(clip) + QStringLiteral(" (--clip)")
+        : parser.isSet(noClipOption)              ? QStringLiteral("everything the sources hold (--no-clip)")
+        : !clip.empty() ? areaText(clip) + QStringLiteral(", declared by the source%1").arg(sources.size() > 1 ? "s" : "")
+                        : QStringLiteral("everything the sources hold (not every source declares its area)");
     const MapConverter::Report &r = converter.report();
-    out << "wrote " << outPath << " (" << QFileInfo(outPath).size() << " bytes) from " << r.sourceFeatures
-        << " source features\n";
+    out << "wrote " << (isStandardStream(outPath) ? QStringLiteral("standard output") : outPath) << " (" << bytes.size()
+        << " bytes) from " << r.sourceFeatures << " source features\n";
+    out << "  area: " << area << '\n';
     out << QStringLiteral("  %1 %2  %3\n").arg(QStringLiteral("layer"), -20).arg(QStringLiteral("features"), 8).arg(QStringLiteral("bodies"));
     for (const auto &layer : r.layers)
         out << QStringLiteral("  %1 %2  %3\n").arg(layer.name, -20).arg(layer.features, 8)
                    .arg(layer.decodedAtLoad ? QStringLiteral("decoded at load") : QStringLiteral("raw until needed"));
-    out << "  skipped: " << r.unmatched << " matched no layer, " << r.outsideClip << " outside --clip, "
+    out << "  skipped: " << r.unmatched << " matched no layer, " << r.outsideClip << " outside the area, "
         << r.unusableGeometry << " with unusable geometry\n";
     const double degreeKm = 111.31949;
     out << QStringLiteral("  extent: %1 to %2 E, %3 to %4 N (%5 x %6 km)\n")

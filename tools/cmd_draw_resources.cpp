@@ -2,6 +2,7 @@
 // the viewer, res/menubar.png (tool bar) and res/sp.png (help picture). The
 // committed files come from this command; run it again after changing a design.
 #include "OrvaneFont.h"
+#include "ToolArguments.h"
 #include "ToolCommand.h"
 
 #include <QCommandLineParser>
@@ -159,21 +160,17 @@ QImage drawHelp()
 
 int run(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Draw the tool bar and help pictures (menubar.png, sp.png)."));
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder to write the pictures to."), QStringLiteral("DIR")});
-    parser.process(arguments);
     QTextStream err(stderr);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Draws the tool bar and help pictures (menubar.png, sp.png)."));
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder to write the pictures to."), QStringLiteral("DIR")});
+    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "draw-resources"))
+        return *status;
     const QString out = parser.value(QStringLiteral("out"));
-    if (out.isEmpty()) {
-        err << "orvanetool draw-resources: --out DIR is required\n";
-        return 2;
-    }
-    if (!QDir().mkpath(out)) {
-        err << "orvanetool draw-resources: cannot create " << out << '\n';
-        return 2;
-    }
+    if (out.isEmpty() || !parser.positionalArguments().isEmpty())
+        return toolError(err, "draw-resources", QStringLiteral("give --out DIR and nothing else"));
+    if (!QDir().mkpath(out))
+        return toolError(err, "draw-resources", QStringLiteral("cannot create ") + out);
     const struct
     {
         const char *name;
@@ -181,10 +178,8 @@ int run(const QStringList &arguments)
     } pictures[] = {{"menubar.png", drawToolBar()}, {"sp.png", drawHelp()}};
     for (const auto &picture : pictures) {
         const QString path = QDir(out).filePath(QString::fromLatin1(picture.name));
-        if (!picture.image.save(path, "PNG")) {
-            err << "orvanetool draw-resources: cannot write " << path << '\n';
-            return 2;
-        }
+        if (!picture.image.save(path, "PNG"))
+            return toolError(err, "draw-resources", QStringLiteral("cannot write ") + path);
         QTextStream(stdout) << path << '\n';
     }
     return 0;

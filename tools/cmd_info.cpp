@@ -1,5 +1,6 @@
 // orvanetool info [--features] MAP: the header, the layers and optionally every
-// feature of a map file as one JSON document, texts decoded from GBK.
+// feature of a map file as one JSON document, texts decoded from GBK. MAP "-"
+// is standard input.
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "ToolArguments.h"
@@ -107,16 +108,13 @@ int runInfo(const QStringList &arguments)
     QTextStream err(stderr);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Prints a map file as JSON."));
-    parser.addHelpOption();
     const QCommandLineOption features(QStringLiteral("features"), QStringLiteral("Also print every feature, decoded."));
     parser.addOption(features);
-    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file."));
+    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file, or - for standard input."));
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "info"))
         return *status;
-    if (parser.positionalArguments().size() != 1) {
-        err << "usage: orvanetool info [--features] MAP\n";
-        return 2;
-    }
+    if (parser.positionalArguments().size() != 1)
+        return toolError(err, "info", QStringLiteral("give one MAP (orvanetool info [--features] MAP)"));
     const QString path = parser.positionalArguments().constFirst();
 
     OrvaneUtil util;

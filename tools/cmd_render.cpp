@@ -3,7 +3,8 @@
 // Renders a map file through the viewer's own view, exactly as the window
 // shows its map area, and writes the picture as PNG. Coordinates are map
 // units of 10^-7 degree, the zoom value is the view's own measure, the
-// heading whole degrees clockwise from up.
+// heading whole degrees clockwise from up. MAP "-" is standard input,
+// --out - standard output.
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -11,7 +12,9 @@
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolMap.h"
+#include "ToolOutput.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QImage>
 #include <QPainter>
@@ -19,9 +22,6 @@
 #include <optional>
 
 namespace {
-const char usage[] = "usage: orvanetool render MAP --out FILE.png [--size WxH] [--center X,Y] [--zoom Z]"
-                     " [--marker LON,LAT,HEADING]\n";
-
 // "a<sep>b<sep>c": exactly `count` 32-bit integers.
 std::optional<QList<int>> parseInts(const QString &text, QChar separator, int count)
 {
@@ -44,8 +44,8 @@ int runRender(const QStringList &arguments)
     QTextStream err(stderr);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a map file as the viewer's map area shows it."));
-    parser.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file to write."), QStringLiteral("FILE"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file to write, or - for standard output."),
+                                 QStringLiteral("FILE"));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Picture size in pixels (240x294)."),
                                   QStringLiteral("WxH"), QStringLiteral("240x294"));
     const QCommandLineOption center(QStringLiteral("center"), QStringLiteral("Centre of the view in map units."),
@@ -56,33 +56,23 @@ int runRender(const QStringList &arguments)
                                     QStringLiteral("Draw the GPS position marker at LON,LAT with HEADING degrees."),
                                     QStringLiteral("LON,LAT,HEADING"));
     parser.addOptions({out, size, center, zoom, marker});
-    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file."));
-    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "render", usage))
+    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file, or - for standard input."));
+    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "render"))
         return *status;
-    if (parser.positionalArguments().size() != 1 || !parser.isSet(out) || parser.value(out).isEmpty()) {
-        err << usage;
-        return 2;
-    }
+    if (parser.positionalArguments().size() != 1 || !parser.isSet(out) || parser.value(out).isEmpty())
+        return toolError(err, "render", QStringLiteral("give one MAP and --out FILE.png (orvanetool help render)"));
     const auto wh = parseInts(parser.value(size), QLatin1Char('x'), 2);
-    if (!wh || wh->at(0) <= 0 || wh->at(1) <= 0 || wh->at(0) > 10000 || wh->at(1) > 10000) {
-        err << "orvanetool render: --size wants WxH, each 1 to 10000 pixels\n" << usage;
-        return 2;
-    }
+    if (!wh || wh->at(0) <= 0 || wh->at(1) <= 0 || wh->at(0) > 10000 || wh->at(1) > 10000)
+        return toolError(err, "render", QStringLiteral("--size wants WxH, each 1 to 10000 pixels"));
     std::optional<QList<int>> centre, markerAt;
-    if (parser.isSet(center) && !(centre = parseInts(parser.value(center), QLatin1Char(','), 2))) {
-        err << "orvanetool render: --center wants X,Y in map units\n" << usage;
-        return 2;
-    }
-    if (parser.isSet(marker) && !(markerAt = parseInts(parser.value(marker), QLatin1Char(','), 3))) {
-        err << "orvanetool render: --marker wants LON,LAT,HEADING\n" << usage;
-        return 2;
-    }
+    if (parser.isSet(center) && !(centre = parseInts(parser.value(center), QLatin1Char(','), 2)))
+        return toolError(err, "render", QStringLiteral("--center wants X,Y in map units"));
+    if (parser.isSet(marker) && !(markerAt = parseInts(parser.value(marker), QLatin1Char(','), 3)))
+        return toolError(err, "render", QStringLiteral("--marker wants LON,LAT,HEADING"));
     bool zoomOk = true;
     const int zoomValue = parser.isSet(zoom) ? parser.value(zoom).toInt(&zoomOk) : 0;
-    if (!zoomOk) {
-        err << "orvanetool render: --zoom wants an integer\n" << usage;
-        return 2;
-    }
+    if (!zoomOk)
+        return toolError(err, "render", QStringLiteral("--zoom wants an integer"));
 
     const QString path = parser.positionalArguments().constFirst();
     OrvaneUtil util;
@@ -107,11 +97,14 @@ int runRender(const QStringList &arguments)
         if (markerAt)
             paintPositionMarker(&painter, core, util, markerAt->at(0), markerAt->at(1), markerAt->at(2), 1);
     }
-    const QString target = parser.value(out);
-    if (!picture.save(target, "PNG")) {
-        err << "orvanetool render: cannot write " << target << '\n';
-        return 2;
-    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    if (!picture.save(&buffer, "PNG"))
+        return toolError(err, "render", QStringLiteral("the picture cannot be encoded as PNG"));
+    if (!writeToolOutput(parser.value(out), png, &error))
+        return toolError(err, "render", error);
     return 0;
 }
 

@@ -1,9 +1,11 @@
-// orvanetool sample --out FILE: writes the small demonstration map.
+// orvanetool sample --out FILE: writes the small demonstration map (FILE "-" is
+// standard output).
 #include "MapWriter.h"
 #include "OrvaneData.h"
 #include "SampleMap.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolOutput.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -14,22 +16,19 @@ int runSample(const QStringList &arguments)
     QTextStream err(stderr);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a small demonstration map."));
-    parser.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The map file to write."), QStringLiteral("FILE"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The map file to write, or - for standard output."),
+                                 QStringLiteral("FILE"));
     parser.addOption(out);
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "sample"))
         return *status;
-    if (!parser.isSet(out) || !parser.positionalArguments().isEmpty()) {
-        err << "usage: orvanetool sample --out FILE\n";
-        return 2;
-    }
+    if (!parser.isSet(out) || parser.value(out).isEmpty() || !parser.positionalArguments().isEmpty())
+        return toolError(err, "sample", QStringLiteral("give --out FILE and nothing else (orvanetool sample --out FILE)"));
     OrvaneData data;
     buildSampleMap(data);
     QString error;
-    if (!MapWriter::write(data, parser.value(out), &error)) {
-        err << "orvanetool sample: " << parser.value(out) << ": " << error << '\n';
-        return 2;
-    }
+    const QByteArray bytes = MapWriter::encode(data, &error);
+    if (bytes.isEmpty() || !writeToolOutput(parser.value(out), bytes, &error))
+        return toolError(err, "sample", error);
     return 0;
 }
 

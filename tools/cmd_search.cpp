@@ -21,16 +21,13 @@ int runSearch(const QStringList &arguments)
     QTextStream err(stderr);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Lists the features whose names hold KEY, as the viewer's search does."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file."));
+    parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file, or - for standard input."));
     parser.addPositionalArgument(QStringLiteral("KEY"), QStringLiteral("Part of a name; may be empty (\"\")."));
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "search"))
         return *status;
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2) {
-        err << "usage: orvanetool search MAP KEY\n";
-        return 2;
-    }
+    if (positional.size() != 2)
+        return toolError(err, "search", QStringLiteral("give MAP and KEY (orvanetool search MAP KEY)"));
     const QString &path = positional.at(0);
 
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
@@ -39,10 +36,8 @@ int runSearch(const QStringList &arguments)
     QTextCodec::ConverterState state;
     const QString &typed = positional.at(1);
     const QByteArray key = gbk->fromUnicode(typed.constData(), int(typed.size()), &state);
-    if (state.invalidChars > 0) {
-        err << "orvanetool search: KEY has characters that GBK cannot hold\n";
-        return 2;
-    }
+    if (state.invalidChars > 0)
+        return toolError(err, "search", QStringLiteral("KEY has characters that GBK cannot hold"));
 
     OrvaneUtil util;
     OrvaneData data;

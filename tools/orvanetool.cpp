@@ -1,5 +1,6 @@
 // orvanetool: the command-line companion of the viewer. It shares the viewer's
 // own code: the same loader, view and search, without a window.
+#include "ToolArguments.h"
 #include "ToolCommand.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,57 @@ ToolCommand *&head()
 
 void printUsage(QTextStream &out)
 {
-    out << "usage: orvanetool <command> [options]\n\ncommands:\n";
+    out << "usage: orvanetool COMMAND [options] [arguments]\n"
+           "       orvanetool help COMMAND   (the same as orvanetool COMMAND --help)\n"
+           "       orvanetool --version\n"
+           "\n"
+           "commands:\n";
     for (ToolCommand *c = ToolCommand::first(); c; c = c->next)
         out << "  " << QString::fromLatin1(c->name).leftJustified(16) << ' ' << c->summary << '\n';
+}
+
+ToolCommand *findCommand(const QString &name)
+{
+    for (ToolCommand *c = ToolCommand::first(); c; c = c->next)
+        if (name == QLatin1String(c->name))
+            return c;
+    return nullptr;
+}
+
+int runCommand(ToolCommand &command, QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("orvanetool ") + QLatin1String(command.name));
+    return command.run(arguments);
+}
+
+// The top level: a subcommand's name, or help, --help, --version.
+int dispatch(QStringList args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.isEmpty()) {
+        err << "orvanetool: no command given (orvanetool --help lists them)\n";
+        return 2;
+    }
+    const QString first = args.takeFirst();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || (first == QLatin1String("help") && args.isEmpty())) {
+        printUsage(out);
+        return 0;
+    }
+    if (first == QLatin1String("--version")) {
+        out << toolVersionLine() << '\n';
+        return 0;
+    }
+    if (first == QLatin1String("help")) {
+        ToolCommand *command = args.size() == 1 ? findCommand(args.first()) : nullptr;
+        if (!command)
+            return toolError(err, "help", QStringLiteral("give one command (orvanetool --help lists them)"));
+        return runCommand(*command, {QStringLiteral("--help")});
+    }
+    if (ToolCommand *command = findCommand(first))
+        return runCommand(*command, args);
+    err << "orvanetool: unknown command '" << first << "' (orvanetool --help lists them)\n";
+    return 2;
 }
 } // namespace
 
@@ -43,15 +92,6 @@ ToolCommand *ToolCommand::first()
 }
 
 namespace {
-ToolCommand *commandNamed(const QString &name)
-{
-    for (ToolCommand *c = ToolCommand::first(); c; c = c->next) {
-        if (name == QLatin1String(c->name))
-            return c;
-    }
-    return nullptr;
-}
-
 // Without a runtime folder the toolkit warns on stderr, which would break
 // the promise of one line of reason there. Give it a private one.
 void providePrivateRuntimeFolder()
@@ -76,7 +116,7 @@ int main(int argc, char **argv)
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    ToolCommand *command = args.size() >= 2 ? commandNamed(args.at(1)) : nullptr;
+    ToolCommand *command = args.size() >= 2 ? findCommand(args.at(1)) : nullptr;
     int qtArgc = 1;
     std::unique_ptr<QCoreApplication> app;
     if (command && command->application == ToolCommand::Drawing) {
@@ -88,18 +128,6 @@ int main(int argc, char **argv)
     } else {
         app = std::make_unique<QCoreApplication>(qtArgc, argv);
     }
-    QTextStream err(stderr);
-    if (args.size() < 2 || args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")) {
-        QTextStream out(stdout);
-        printUsage(args.size() < 2 ? err : out);
-        return args.size() < 2 ? 2 : 0;
-    }
-    if (!command) {
-        err << "orvanetool: unknown command '" << args.at(1) << "'\n";
-        printUsage(err);
-        return 2;
-    }
-    const QString name = args.takeAt(1);
-    args[0] = QStringLiteral("orvanetool ") + name;
-    return command->run(args);
+    args.removeFirst(); // the program's path
+    return dispatch(args);
 }

@@ -128,7 +128,7 @@ void TestPaint::statusPanel_data()
     QTest::newRow("no position, map") << 0 << 0 << true << false;
     QTest::newRow("longitude only") << 1163456789 << 0 << true << false;
     QTest::newRow("latitude only") << 0 << 399123456 << true << false;
-    QTest::newRow("south") << 1511234567 << -338688000 << true << false;
+    QTest::newRow("south: a position too") << 1511234567 << -338688000 << true << true;
     QTest::newRow("position, map") << 1163456789 << 399123456 << true << true;
     QTest::newRow("position, no map") << 1163456789 << 399123456 << false << true;
 }

@@ -170,14 +170,14 @@ void TestRenderGolden::refusals_data()
     QTest::addColumn<QByteArray>("says");
     const QString out = QDir::tempPath() + QStringLiteral("/orvane-render-refused.png");
     QTest::newRow("no map file") << QStringList{"/nonexistent/map.mapdata", "--out", out} << QByteArray("cannot be opened");
-    QTest::newRow("no --out") << QStringList{"MAP"} << QByteArray("usage:");
-    QTest::newRow("two maps") << QStringList{"MAP", "MAP", "--out", out} << QByteArray("usage:");
-    QTest::newRow("bad size") << QStringList{"MAP", "--out", out, "--size", "240"} << QByteArray("usage:");
-    QTest::newRow("zero size") << QStringList{"MAP", "--out", out, "--size", "0x294"} << QByteArray("usage:");
-    QTest::newRow("bad centre") << QStringList{"MAP", "--out", out, "--center", "1,2,3"} << QByteArray("usage:");
-    QTest::newRow("bad zoom") << QStringList{"MAP", "--out", out, "--zoom", "far"} << QByteArray("usage:");
-    QTest::newRow("bad marker") << QStringList{"MAP", "--out", out, "--marker", "1,2"} << QByteArray("usage:");
-    QTest::newRow("unknown option") << QStringList{"MAP", "--out", out, "--colour"} << QByteArray("usage:");
+    QTest::newRow("no --out") << QStringList{"MAP"} << QByteArray("give one MAP and --out FILE.png");
+    QTest::newRow("two maps") << QStringList{"MAP", "MAP", "--out", out} << QByteArray("give one MAP and --out FILE.png");
+    QTest::newRow("bad size") << QStringList{"MAP", "--out", out, "--size", "240"} << QByteArray("--size wants WxH");
+    QTest::newRow("zero size") << QStringList{"MAP", "--out", out, "--size", "0x294"} << QByteArray("--size wants WxH");
+    QTest::newRow("bad centre") << QStringList{"MAP", "--out", out, "--center", "1,2,3"} << QByteArray("--center wants X,Y");
+    QTest::newRow("bad zoom") << QStringList{"MAP", "--out", out, "--zoom", "far"} << QByteArray("--zoom wants an integer");
+    QTest::newRow("bad marker") << QStringList{"MAP", "--out", out, "--marker", "1,2"} << QByteArray("--marker wants LON,LAT,HEADING");
+    QTest::newRow("unknown option") << QStringList{"MAP", "--out", out, "--colour"} << QByteArray("Unknown option 'colour'");
 }
 
 void TestRenderGolden::refusals()
@@ -187,7 +187,7 @@ void TestRenderGolden::refusals()
     arguments.replaceInStrings(QStringLiteral("MAP"), mapPath);
     const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(says), run.err.constData());
+    QVERIFY2(run.err.startsWith("orvanetool render: ") && run.err.contains(says), run.err.constData());
 }
 
 QTEST_MAIN(TestRenderGolden)

@@ -92,30 +92,31 @@ private slots:
 
         typeText(window->keyEdit, gbk->toUnicode(bei));
         tap(window->queryButton);
-        QCOMPARE(window->resultList->count(), 2);
+        QCOMPARE(window->resultList->count(), 3);
         QCOMPARE(window->resultList->item(0)->text(), gbk->toUnicode(beijing));
-        QCOMPARE(window->resultList->item(1)->text(), gbk->toUnicode(jingBei));
+        QCOMPARE(window->resultList->item(1)->text(), gbk->toUnicode("A" + bei + "B" + bei));
+        QCOMPARE(window->resultList->item(2)->text(), gbk->toUnicode(jingBei));
         QCOMPARE(window->resultKeys.size(), 50);
-        QCOMPARE(window->resultKeys[1], "6:" + roads);
+        QCOMPARE(window->resultKeys[2], "6:" + roads);
 
         // Below the entries nothing is current yet: still search mode.
         tap(window->resultList->viewport(), QPoint(20, window->resultList->viewport()->height() - 4));
         QCOMPARE(window->showMode, 0);
-        tapEntry(window->resultList, 1);
+        tapEntry(window->resultList, 2);
         QCOMPARE(window->showMode, 1);
         QCOMPARE(window->queryButton->text(), QStringLiteral("Show"));
         tap(window->keyEdit->viewport()); // back to search mode, no search run
         QCOMPARE(window->showMode, 0);
         QCOMPARE(window->queryButton->text(), QStringLiteral("Inquiry"));
-        QCOMPARE(window->resultList->count(), 2);
+        QCOMPARE(window->resultList->count(), 3);
         // Any tap on the list asks for show mode; with an entry current, one
         // below the entries gets it as well.
         tap(window->resultList->viewport(), QPoint(20, window->resultList->viewport()->height() - 4));
-        QCOMPARE(window->resultList->currentRow(), 1);
+        QCOMPARE(window->resultList->currentRow(), 2);
         QCOMPARE(window->showMode, 1);
         QCOMPARE(window->queryButton->text(), QStringLiteral("Show"));
 
-        tapEntry(window->resultList, 1);
+        tapEntry(window->resultList, 2);
         const MapRect before = ui.core->viewRect;
         tap(window->queryButton);
         QTRY_VERIFY(window.isNull()); // closed and released

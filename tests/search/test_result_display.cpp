@@ -1,5 +1,6 @@
 // Showing a search result: which feature is found again, its copy in the
 // temporary layer, and where the view goes.
+#include "MapFixture.h"
 #include "OrvaneCore.h"
 #include "ResultDisplay.h"
 #include "SearchFixture.h"
@@ -172,6 +173,48 @@ private slots:
         QCOMPARE(data.tempLayer.features.size(), 1);
         QCOMPARE(data.tempLayer.features.front().name().toByteArray(), shown);
         QCOMPARE(core.viewRect.x1 + (core.viewRect.x2 - core.viewRect.x1 + 1) / 2, cx);
+    }
+
+    // A result whose place is gone is looked up through raw features by the
+    // id bytes of their bodies: the candidates keep their bodies, only the
+    // one shown is decoded. The id follows the name's declared length, which
+    // for "XY\0Z" is four bytes although the name is held as "XY".
+    void placeGoneReadsIdsFromRawBodies()
+    {
+        const auto rawFeature = [](qint32 id, const QByteArray &name) {
+            MapFixture::Feature spec;
+            spec.kind = 1;
+            spec.id = id;
+            spec.name = name;
+            spec.partLengths = {2};
+            spec.coords = {id * 100, 500};
+            MapFeatureData f;
+            f.kind = 1;
+            f.minX = f.maxX = id * 100;
+            f.minY = f.maxY = 500;
+            f.body = MapFixture::body(spec);
+            return f;
+        };
+        OrvaneData data;
+        data.unitScale = data.unitDivisor = data.scaleX = data.scaleY = 1;
+        data.maxX = data.maxY = 10000;
+        data.layers.push_back(layer("raw", {rawFeature(7, "AA"), rawFeature(7, QByteArray("XY\0Z", 4)),
+                                            rawFeature(8, "CC"), rawFeature(9, "DD")}));
+        OrvaneUtil util;
+        OrvaneCore core(240, 294);
+        core.setData(&data, &util, nullptr);
+        QVERIFY(showSearchResult(data, util, core, NameSearchResult{-1, -1, "7:raw", QByteArray()}));
+        QCOMPARE(data.tempLayer.features.front().name().toByteArray(), QByteArray("XY"));
+        QCOMPARE(data.tempLayer.features.front().coords().front(), 700);
+        const FeatureStore &features = data.layers[0].features;
+        for (const qsizetype candidate : {0, 2, 3}) {
+            QVERIFY2(!features[candidate].decoded(), "a candidate compared by its id bytes only");
+            QVERIFY(!features[candidate].body().isEmpty());
+            QVERIFY(features[candidate].nameLength() != 0);
+        }
+        QVERIFY(features[1].decoded());
+        QVERIFY(!showSearchResult(data, util, core, NameSearchResult{-1, -1, "10:raw", QByteArray()}));
+        QVERIFY(!showSearchResult(data, util, core, NameSearchResult{-1, -1, "+9:raw", QByteArray()}));
     }
 
     void nothingFoundChangesNothing_data()

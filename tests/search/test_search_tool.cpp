@@ -29,8 +29,8 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("expectedOut");
-        QTest::newRow("GBK key from UTF-8, even positions only")
-            << QStringLiteral("北") << QByteArray("1:道路\t北京\n6:道路\t京北\n");
+        QTest::newRow("GBK key from UTF-8, at characters only")
+            << QStringLiteral("北") << QByteArray("1:道路\t北京\n3:道路\tA北B北\n6:道路\t京北\n");
         QTest::newRow("letters") << QStringLiteral("Park") << QByteArray("4:道路\tPark\n");
         QTest::newRow("second layer of one name") << QStringLiteral("南") << QByteArray("1:道路\t南\n");
     }

@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-ToolRun runOrvanetool(const QStringList &arguments, int timeoutMs)
+ToolRun runOrvanetool(const QStringList &arguments, int timeoutMs, const QByteArray &input)
 {
     static QTemporaryDir runtimeDir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -11,6 +11,10 @@ ToolRun runOrvanetool(const QStringList &arguments, int timeoutMs)
     QProcess tool;
     tool.setProcessEnvironment(env);
     tool.start(qEnvironmentVariable("ORVANETOOL"), arguments);
+    if (tool.waitForStarted(timeoutMs)) {
+        tool.write(input);
+        tool.closeWriteChannel();
+    }
     ToolRun run;
     if (!tool.waitForFinished(timeoutMs))
         return run;

@@ -10,8 +10,9 @@ struct ToolRun
     QByteArray err;
 };
 
-// Runs orvanetool with `arguments` (the subcommand first) and waits up to
+// Runs orvanetool with `arguments` (the subcommand first), `input` as its whole
+// standard input (closed after it, so nothing waits for more), and waits up to
 // `timeoutMs` for it. The run gets a private runtime folder so that Qt's
 // warning about a missing one stays out of standard error, which then holds
 // only what the tool says.
-ToolRun runOrvanetool(const QStringList &arguments, int timeoutMs = 60000);
+ToolRun runOrvanetool(const QStringList &arguments, int timeoutMs = 60000, const QByteArray &input = QByteArray());

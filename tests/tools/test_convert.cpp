@@ -1,5 +1,4 @@
 // orvanetool convert, run as a user runs it, checked through orvanetool info.
-#include "TestSupport.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -75,6 +74,27 @@ QList<qint64> ints(const QJsonValue &v)
     for (const QJsonValue x : v.toArray())
         out << qint64(x.toDouble());
     return out;
+}
+
+// An extract as the OpenStreetMap website exports it: the asked-for box, a
+// named way that touches it given in full (a river running 15 km east of
+// it), a named place inside and one outside.
+QByteArray osmExtract(double minLon, double maxLon, const QByteArray &prefix, bool withBounds = true)
+{
+    const QByteArray lon0 = QByteArray::number(minLon, 'f', 7), lon1 = QByteArray::number(maxLon, 'f', 7);
+    const QByteArray inside = QByteArray::number(minLon + 0.002, 'f', 7);
+    const QByteArray bounds = R"( <bounds minlat="40.0000000" minlon=")" + lon0 + R"(" maxlat="40.0100000" maxlon=")" + lon1
+        + "\"/>\n";
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6" generator="test">
+)" + (withBounds ? bounds : QByteArray()) + R"( <node id="1" version="1" lat="40.0050000" lon=")" + inside + R"("/>
+ <node id="2" version="1" lat="40.0050000" lon="116.5000000"/>
+ <node id="3" version="1" lat="40.0020000" lon=")" + inside + R"("><tag k="name" v=")" + prefix + R"( inside"/></node>
+ <node id="4" version="1" lat="40.0020000" lon="116.4500000"><tag k="name" v=")" + prefix + R"( outside"/></node>
+ <way id="10" version="1"><nd ref="1"/><nd ref="2"/><tag k="waterway" v="river"/><tag k="name" v=")" + prefix
+        + R"( river"/></way>
+</osm>
+)";
 }
 
 } // namespace
@@ -278,14 +298,124 @@ private slots:
         QVERIFY(!QFile::exists(map));
     }
 
-    // A real OpenStreetMap extract, with the shipped style: it converts, draws
-    // with labels and is found by a Chinese street name.
+    // --style NAME names a style compiled into the tool; without --style, osm.
+    void shippedStyles_data()
+    {
+        QTest::addColumn<QStringList>("style");
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("layer");  // where the feature named "f" goes
+        QTest::addColumn<QByteArray>("credit");
+
+        const QByteArray osm = R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6" generator="test">
+ <node id="1" version="1" lat="40.0000000" lon="116.3000000"/>
+ <node id="2" version="1" lat="40.0010000" lon="116.3010000"/>
+ <way id="10" version="1"><nd ref="1"/><nd ref="2"/><tag k="highway" v="primary"/><tag k="name" v="f"/></way>
+</osm>
+)";
+        QTest::newRow("default") << QStringList() << "city.osm" << osm << "main roads"
+                                 << QByteArray("OpenStreetMap contributors");
+        QTest::newRow("osm") << QStringList{"--style", "osm"} << "city.osm" << osm << "main roads"
+                             << QByteArray("OpenStreetMap contributors");
+        // A GeoJSON file's layer is named after the file, as a Natural Earth shapefile's is.
+        QTest::newRow("naturalearth") << QStringList{"--style", "naturalearth"} << "naturalearth_cities.geojson"
+                                      << collection({feature("f", R"({"type":"Point","coordinates":[116.3,40.0]})")})
+                                      << "capitals" << QByteArray("Made with Natural Earth");
+    }
+
+    void shippedStyles()
+    {
+        QFETCH(QStringList, style);
+        QFETCH(QString, sourceName);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, layer);
+        QFETCH(QByteArray, credit);
+
+        const QString path = m_dir.filePath(sourceName);
+        writeFile(path, source);
+        const QString map = m_dir.filePath("styled.mapdata");
+        const ToolRun r = orvanetool(QStringList{"convert", path, "--out", map} + style);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY2(r.out.contains("\n  credit: ") && r.out.contains(credit), r.out.constData());
+        QCOMPARE(featuresByName(info(map)).value("f").value("layer").toString(), layer);
+    }
+
+    // The area a map keeps: the sources' declared areas by default (each
+    // source's own box, features crossing its edge cut there), --clip's box,
+    // or everything.
+    void clipArea_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("area");          // the summary's area line
+        QTest::addColumn<QStringList>("places");    // the named points kept
+        QTest::addColumn<qint64>("riverEnd");       // east end of the river's first part, map units
+        QTest::addColumn<QList<qint64>>("riverParts"); // its part lengths
+
+        const QString declared = QStringLiteral("116.3000000 to 116.3100000 E, 40.0000000 to 40.0100000 N");
+        QTest::newRow("declared") << QStringList{"a.osm"} << QStringList() << declared + ", declared by the source"
+                                  << QStringList{"a inside"} << qint64(1163100000) << QList<qint64>{4};
+        // The same extract as PBF (made with `osmium cat a.osm -o river-extract.osm.pbf`):
+        // its header box is the declared area.
+        QTest::newRow("pbf header box") << QStringList{"river-extract.osm.pbf"} << QStringList()
+                                        << declared + ", declared by the source" << QStringList{"a inside"}
+                                        << qint64(1163100000) << QList<qint64>{4};
+        QTest::newRow("--no-clip") << QStringList{"a.osm"} << QStringList{"--no-clip"}
+                                   << "everything the sources hold (--no-clip)" << QStringList{"a inside", "a outside"}
+                                   << qint64(1165000000) << QList<qint64>{4};
+        QTest::newRow("--clip overrides") << QStringList{"a.osm"} << QStringList{"--clip", "116.30,40.00,116.46,40.01"}
+                                          << "116.3000000 to 116.4600000 E, 40.0000000 to 40.0100000 N (--clip)"
+                                          << QStringList{"a inside", "a outside"} << qint64(1164600000) << QList<qint64>{4};
+        // Two extracts keep both boxes, not the land between them: the river
+        // of the first crosses the second's box and is kept there too.
+        QTest::newRow("two extracts") << QStringList{"a.osm", "b.osm"} << QStringList()
+                                      << declared + " and 116.4000000 to 116.4100000 E, 40.0000000 to 40.0100000 N, declared by the sources"
+                                      << QStringList{"a inside", "b inside"} << qint64(1163100000) << QList<qint64>{4, 4};
+        QTest::newRow("a source without an area") << QStringList{"a.osm", "plain.osm"} << QStringList()
+                                                  << "everything the sources hold (not every source declares its area)"
+                                                  << QStringList{"a inside", "a outside", "c inside", "c outside"}
+                                                  << qint64(1165000000) << QList<qint64>{4};
+    }
+
+    void clipArea()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, area);
+        QFETCH(QStringList, places);
+        QFETCH(qint64, riverEnd);
+        QFETCH(QList<qint64>, riverParts);
+
+        writeFile(m_dir.filePath("a.osm"), osmExtract(116.30, 116.31, "a"));
+        writeFile(m_dir.filePath("b.osm"), osmExtract(116.40, 116.41, "b"));
+        writeFile(m_dir.filePath("plain.osm"), osmExtract(116.30, 116.31, "c", false));
+        for (QString &source : sources)
+            source = source.endsWith(u".pbf") ? QStringLiteral(ORVANE_SOURCE_DIR "/tests/tools/") + source : m_dir.filePath(source);
+        const QString map = m_dir.filePath("clipped.mapdata");
+        const ToolRun r = orvanetool(QStringList{"convert"} + sources + QStringList{"--style", m_dir.filePath("plain.json"), "--out", map} + extra);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY2(r.out.contains("\n  area: " + area.toUtf8() + '\n'), r.out.constData());
+
+        const auto features = featuresByName(info(map));
+        QStringList points;
+        for (const QJsonObject &f : features)
+            if (f.value("layer").toString() == u"points")
+                points << f.value("name").toString();
+        points.sort();
+        QCOMPARE(points, places);
+        // The river is cut at the edge, not dropped: it still starts inside.
+        const QJsonObject river = features.value("a river");
+        QCOMPARE(ints(river.value("partLengths")), riverParts);
+        const QList<qint64> coords = ints(river.value("coords"));
+        QCOMPARE(coords.mid(0, 4), (QList<qint64>{1163020000, 400050000, riverEnd, 400050000}));
+    }
+
+    // The real OpenStreetMap extract of the demo map, with the shipped style:
+    // it converts, draws with labels and is found by a Chinese street name.
     void beijing()
     {
-        const QString shared = sharedDataDir();
-        const QString osm = shared + "/geodata/osm/beijing-haidian-pku-tsinghua.osm";
-        if (shared.isEmpty() || !QFileInfo::exists(osm))
-            QSKIP("no ../shared/geodata/osm beside the repository: the real-data conversion is not run");
+        const QString osm = QStringLiteral(ORVANE_SOURCE_DIR "/data/beijing-haidian-pku-tsinghua.osm");
 
         const QString map = m_dir.filePath("beijing.mapdata");
         const ToolRun r = orvanetool({"convert", osm, "--out", map});

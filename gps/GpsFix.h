@@ -1,0 +1,18 @@
+#pragma once
+#include <QByteArray>
+#include <QtGlobal>
+
+// One position report: what a $GPRMC sentence gives, with the altitude of the
+// last $GPGGA before it, and also what one line of a track file holds.
+struct GpsFix
+{
+    QByteArray time; // UTC time field exactly as received (hhmmss[.sss])
+    QByteArray date; // date field exactly as received (ddmmyy)
+    qint32 lon = 0;     // 10^-7 degree, negative west; 0 = no position
+    qint32 lat = 0;     // 10^-7 degree, negative south; 0 = no position
+    qint32 speed = 0;   // whole knots
+    qint32 heading = 0; // whole degrees
+    qint32 height = 0;  // whole metres above mean sea level
+
+    friend bool operator==(const GpsFix &, const GpsFix &) = default;
+};

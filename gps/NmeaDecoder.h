@@ -1,0 +1,67 @@
+#pragma once
+#include "GpsFix.h"
+#include "NmeaLineAssembler.h"
+
+#include <QByteArrayView>
+
+// The two NMEA 0183 sentences the program uses, from any of the talkers
+// GP (GPS), GN (combined systems), GL (GLONASS), GA (Galileo), GB and BD
+// (BeiDou). A line is taken when it begins with "$", a known talker and tag
+// and a comma, and either carries no checksum or a valid one ("*" and two
+// hexadecimal digits, either case, ending the line). Fields a short sentence
+// lacks count as empty.
+//
+// $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
+//        1      2 3        4 5         6 7     8     9      10    11
+//   1 UTC time, 2 status (A valid, V no fix), 3-4 latitude ddmm.mmmm N/S,
+//   5-6 longitude dddmm.mmmm E/W, 7 speed over ground (knots), 8 course over
+//   ground (degrees true), 9 date ddmmyy, 10-11 magnetic variation (unused).
+// $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
+//        1      2        3 4         5 6 7  8   9     10
+//   9 altitude above mean sea level (metres); nothing else is used.
+class NmeaDecoder
+{
+public:
+    enum Sentence { Ignored, Gga, Rmc };
+
+    // One line without its line end. A GGA sets height(); an RMC sets fix(),
+    // which carries the height in force when it came.
+    Sentence decodeLine(const char *line, qsizetype size);
+    Sentence decodeLine(QByteArrayView line) { return decodeLine(line.data(), line.size()); }
+
+    // The last RMC decoded (all zero and empty before the first).
+    const GpsFix &fix() const { return m_fix; }
+    // The altitude of the last GGA, in whole metres; 0 before any.
+    qint32 height() const { return m_height; }
+
+    // A byte stream: onFix(const GpsFix &) for every RMC, in input order.
+    template <typename OnFix> void feed(const char *data, qsizetype size, OnFix &&onFix);
+    // The end of the stream: a last line without its line end counts too.
+    template <typename OnFix> void finish(OnFix &&onFix);
+
+private:
+    struct Fields;
+    static unsigned scanBody(const char *line, qsizetype size, Fields &fields, qsizetype &bodyEnd);
+    void takeRmc(const Fields &fields);
+    void takeGga(const Fields &fields);
+
+    NmeaLineAssembler m_lines;
+    GpsFix m_fix;
+    qint32 m_height = 0;
+};
+
+template <typename OnFix> void NmeaDecoder::feed(const char *data, qsizetype size, OnFix &&onFix)
+{
+    m_lines.feed(data, size, [&](const char *line, qsizetype length) {
+        if (decodeLine(line, length) == Rmc)
+            onFix(m_fix);
+    });
+}
+
+template <typename OnFix> void NmeaDecoder::finish(OnFix &&onFix)
+{
+    m_lines.finish([&](const char *line, qsizetype length) {
+        if (decodeLine(line, length) == Rmc)
+            onFix(m_fix);
+    });
+}

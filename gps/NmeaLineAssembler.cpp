@@ -1,0 +1,19 @@
+#include "NmeaLineAssembler.h"
+
+void NmeaLineAssembler::clear()
+{
+    m_kept.resize(0);
+    m_overlong = false;
+}
+
+void NmeaLineAssembler::keep(const char *data, qsizetype size)
+{
+    if (m_overlong)
+        return;
+    if (m_kept.size() + size > maxLineLength) {
+        m_overlong = true;
+        m_kept.resize(0);
+        return;
+    }
+    m_kept.append(data, size);
+}

@@ -1,0 +1,65 @@
+#include "TrackFileReader.h"
+
+#include "TrackLine.h"
+
+#include <cstring>
+
+namespace {
+constexpr qint64 kBlockSize = 64 * 1024;
+}
+
+bool TrackFileReader::open(const QString &path)
+{
+    m_file.close();
+    m_file.setFileName(path);
+    m_block.clear();
+    m_pos = 0;
+    m_atEnd = false;
+    return m_file.open(QIODevice::ReadOnly);
+}
+
+bool TrackFileReader::fill()
+{
+    m_block.resize(kBlockSize);
+    const qint64 got = m_atEnd ? 0 : m_file.read(m_block.data(), kBlockSize);
+    m_block.resize(got > 0 ? got : 0);
+    m_pos = 0;
+    if (got <= 0)
+        m_atEnd = true;
+    return got > 0;
+}
+
+bool TrackFileReader::nextLine(QByteArray &line)
+{
+    line.resize(0);
+    bool any = false; // a line has begun, even an empty one
+    for (;;) {
+        if (m_pos >= m_block.size() && !fill())
+            break;
+        any = true;
+        const char *start = m_block.constData() + m_pos;
+        const qsizetype left = m_block.size() - m_pos;
+        const void *lf = std::memchr(start, '\n', size_t(left));
+        const qsizetype take = lf ? static_cast<const char *>(lf) - start : left;
+        line.append(start, qMin(take, qMax<qsizetype>(0, maxLineLength - line.size())));
+        m_pos += take;
+        if (lf) {
+            ++m_pos; // past the "\n"
+            break;
+        }
+    }
+    if (!any)
+        return false;
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return true;
+}
+
+bool TrackFileReader::next(GpsFix &fix)
+{
+    QByteArray line;
+    if (!nextLine(line))
+        return false;
+    fix = parseTrackLine(line);
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "GpsFix.h"
+
+#include <QFile>
+
+// Reads a track file line by line without holding more than one line of it:
+// a block of the file and the line being read. Lines end at "\n"; a "\r"
+// before it is dropped, and a last line without "\n" counts. A line longer
+// than maxLineLength is cut to that length (no line the recorder writes
+// comes near it), so a file of any size and shape reads in bounded memory.
+class TrackFileReader
+{
+public:
+    static constexpr qsizetype maxLineLength = 4096;
+
+    bool open(const QString &path);
+    void close() { m_file.close(); }
+    // The next line, without its line end; false at the end of the file.
+    bool nextLine(QByteArray &line);
+    // The next line as a fix (see parseTrackLine).
+    bool next(GpsFix &fix);
+
+private:
+    bool fill();
+
+    QFile m_file;
+    QByteArray m_block;
+    qsizetype m_pos = 0;
+    bool m_atEnd = false;
+};

@@ -1,0 +1,169 @@
+// The position update of the window with a map open: the follow box and its
+// edges, the first centring on the first known position only, follow mode,
+// and what a sentence does while no map is open.
+#include "FollowBox.h"
+#include "GpsTestSupport.h"
+#include "MapFixtures.h"
+#include "OrvaneCore.h"
+#include "OrvaneUI.h"
+#include "TestSupport.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(MapRect)
+
+namespace {
+// The tiny map covers 116..117 degrees east, 39..40 north.
+const qint32 kX = 1163000000, kY = 393000000;
+
+GpsFix fixAt(qint32 lon, qint32 lat)
+{
+    GpsFix fix;
+    fix.time = "123519";
+    fix.date = "230394";
+    fix.lon = lon;
+    fix.lat = lat;
+    fix.speed = 3;
+    fix.heading = 45;
+    return fix;
+}
+
+struct MapWindow : OrvaneUI
+{
+    TempDeviceRoot root;
+
+    MapWindow()
+    {
+        const QString path = root.place(QStringLiteral("/diska/MyPrograms/tiny.mapdata"));
+        QVERIFY(writeTinyMap(path, "Tiny"));
+        show();
+        QVERIFY(QTest::qWaitForWindowExposed(this));
+        mapPath = path;
+        slLoadData();
+        QCOMPARE(loadState, 1);
+    }
+    // Within a pixel: rendering anchors the view at its top-left pixel.
+    bool centredOn(qint32 x, qint32 y) const
+    {
+        const MapRect &v = core->viewRect;
+        const qint64 dx = (qint64(v.x1) + v.x2) / 2 - x;
+        const qint64 dy = (qint64(v.y1) + v.y2) / 2 - y;
+        return qAbs(dx) <= core->scale && qAbs(dy) <= core->scale;
+    }
+};
+} // namespace
+
+class TestPositionDisplay : public QObject
+{
+    Q_OBJECT
+private slots:
+    void followBox_data();
+    void followBox();
+    void firstCentringWaitsForAKnownPosition();
+    void followModeMovesOnlyOutsideTheMiddleHalf();
+    void followCommands();
+    void noMapNoUpdate();
+};
+
+void TestPositionDisplay::followBox_data()
+{
+    QTest::addColumn<MapRect>("view");
+    QTest::addColumn<MapRect>("box");
+    QTest::newRow("even sizes") << MapRect{0, 0, 99, 199} << MapRect{25, 50, 75, 150};
+    QTest::newRow("odd sizes") << MapRect{1, 1, 10, 11} << MapRect{4, 4, 8, 8};
+    QTest::newRow("west and south") << MapRect{-100, -200, -1, -1} << MapRect{-75, -150, -25, -50};
+    QTest::newRow("a degree of the map") << MapRect{1160000000, 390000000, 1169999999, 399999999}
+                                         << MapRect{1162500000, 392500000, 1167500000, 397500000};
+}
+
+void TestPositionDisplay::followBox()
+{
+    QFETCH(MapRect, view);
+    QFETCH(MapRect, box);
+    const FollowBox follow = FollowBox::of(view);
+    QCOMPARE(follow.box, box);
+    // Edges are inside, one unit beyond is not.
+    QVERIFY(follow.contains(box.x1, box.y1));
+    QVERIFY(follow.contains(box.x2, box.y2));
+    QVERIFY(!follow.contains(box.x1 - 1, box.y1));
+    QVERIFY(!follow.contains(box.x2 + 1, box.y2));
+    QVERIFY(!follow.contains(box.x1, box.y1 - 1));
+    QVERIFY(!follow.contains(box.x2, box.y2 + 1));
+}
+
+void TestPositionDisplay::firstCentringWaitsForAKnownPosition()
+{
+    MapWindow w;
+    const MapRect fitted = w.core->viewRect;
+    w.handleFix(fixAt(0, 0)); // no fix yet
+    QCOMPARE(w.core->viewRect, fitted);
+    QCOMPARE(w.fixCount, 1);
+    QCOMPARE(w.blinkPhase, 1);
+
+    w.handleFix(fixAt(kX, kY));
+    QVERIFY(w.centredOn(kX, kY));
+    QCOMPARE(w.fixCount, 2);
+    QCOMPARE(w.blinkPhase, 0);
+
+    // Later positions move only the marker, also off the view.
+    const MapRect centred = w.core->viewRect;
+    w.handleFix(fixAt(kX + 20000000, kY - 20000000));
+    QCOMPARE(w.core->viewRect, centred);
+    QCOMPARE(w.gpsLong, kX + 20000000);
+    QCOMPARE(w.fixCount, 3);
+
+    // Another map opened later is not centred on the position.
+    w.slLoadData();
+    const MapRect reopened = w.core->viewRect;
+    w.handleFix(fixAt(kX, kY));
+    QCOMPARE(w.core->viewRect, reopened);
+}
+
+void TestPositionDisplay::followModeMovesOnlyOutsideTheMiddleHalf()
+{
+    MapWindow w;
+    w.following = 1;
+    w.handleFix(fixAt(kX, kY));
+    QVERIFY(w.centredOn(kX, kY));
+    const MapRect view = w.core->viewRect;
+    const MapRect box = FollowBox::of(view).box;
+
+    w.handleFix(fixAt(box.x2, box.y1)); // on the edge: inside
+    QCOMPARE(w.core->viewRect, view);
+    w.handleFix(fixAt(0, 0)); // no position: only a repaint
+    QCOMPARE(w.core->viewRect, view);
+    w.handleFix(fixAt(box.x2 + 1, kY));
+    QVERIFY(w.centredOn(box.x2 + 1, kY));
+    w.handleFix(fixAt(box.x2 + 1, box.y1 - 1 - (view.y2 - view.y1))); // south of the new box
+    QVERIFY(w.centredOn(box.x2 + 1, box.y1 - 1 - (view.y2 - view.y1)));
+    QCOMPARE(w.fixCount, 5);
+}
+
+void TestPositionDisplay::followCommands()
+{
+    OrvaneUI w; // neither a map nor a receiver is needed
+    QStringList texts;
+    closeNextBox(&texts);
+    w.StartZZ();
+    QCOMPARE(w.following, char(1));
+    closeNextBox(&texts);
+    w.StopZZ();
+    QCOMPARE(w.following, char(0));
+    QCOMPARE(texts, QStringList({QStringLiteral("Began to follow"), QStringLiteral("Stop Tracking")}));
+}
+
+void TestPositionDisplay::noMapNoUpdate()
+{
+    OrvaneUI w;
+    w.handleFix(fixAt(-kX, -kY));
+    QCOMPARE(w.gpsLong, -kX);
+    QCOMPARE(w.gpsLat, -kY);
+    QCOMPARE(w.gpsHeading, 45);
+    QCOMPARE(w.gpsSpeed, 3);
+    QCOMPARE(w.fixCount, 0);
+    QCOMPARE(w.blinkPhase, 0);
+    QCOMPARE(w.centredOnFix, char(0));
+}
+
+QTEST_MAIN(TestPositionDisplay)
+#include "test_position_display.moc"
