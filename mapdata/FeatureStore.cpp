@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -169,6 +170,7 @@ void FeatureStore::push_back(MapFeature feature)
     const Record source = feature.store()->record(feature.index());
     Record &copy = newRecord(source);
     copy.body = m_bodies.allocate(source.bodySize, partLengthsOffset(source.body, source.bodySize));
+    m_bodyBytes += source.bodySize;
     m_grid.reset();
     if (source.bodySize > 0)
         std::memcpy(copy.body, source.body, source.bodySize);
@@ -186,6 +188,12 @@ void FeatureStore::clear()
     m_grid.reset();
     m_drawn.clear();
     m_drawnUnsorted = false;
+    m_names = PageBlock();
+    m_namesUsed = m_namesPrefaulted = 0;
+    m_nameMarks.clear();
+    m_nameMarks.shrink_to_fit();
+    m_namesReached = 0;
+    m_bodyBytes = 0;
 }
 
 void FeatureStore::decodeName(qsizetype index)
@@ -278,4 +286,140 @@ void FeatureStore::drawnFeatures(qsizetype count, std::vector<quint32> &out)
             break;
         out.push_back(i);
     }
+}
+
+namespace {
+constexpr qint64 namesPrefaultWindow = 256 * 1024;
+
+// Asks for the pages of `block` up to `needed` bytes, a window at a time.
+void prefaultTo(const PageBlock &block, qint64 &prefaulted, qint64 needed)
+{
+    if (needed <= prefaulted)
+        return;
+    const qint64 upTo = std::min(block.size(), needed + namesPrefaultWindow);
+    block.prefault(prefaulted, upTo);
+    prefaulted = upTo;
+}
+
+// A block of at least `size` bytes holding the first `used` bytes of `old`.
+void grow(PageBlock &block, qint64 size, qint64 used, qint64 &prefaulted)
+{
+    if (block.size() >= size)
+        return;
+    PageBlock larger(size);
+    if (used > 0)
+        std::memcpy(larger.data(), block.data(), size_t(used));
+    block = std::move(larger);
+    prefaulted = std::min(prefaulted, block.size());
+}
+
+// The bytes before the first zero byte among the first `length` (at most
+// 16) of the 16 at `text`: each 8-byte word tested for a zero byte at once.
+qint64 shortNameLength(const uchar *text, qint64 length)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    for (int half = 0; half < 2; ++half) {
+        const quint64 word = qFromLittleEndian<quint64>(text + 8 * half);
+        const quint64 zeros = (word - ones) & ~word & highs; // the lowest set bit marks the first zero
+        if (zeros)
+            return std::min<qint64>(length, 8 * half + std::countr_zero(zeros) / 8);
+    }
+    return length;
+}
+
+// The bytes before the first zero byte.
+qint64 cutLength(const uchar *text, qint64 length)
+{
+    if (length > 16) {
+        const void *zero = std::memchr(text, 0, size_t(length));
+        return zero ? static_cast<const uchar *>(zero) - text : length;
+    }
+    for (qint64 k = 0; k < length; ++k)
+        if (text[k] == 0)
+            return k;
+    return length;
+}
+} // namespace
+
+qint64 FeatureStore::nameStart(qsizetype index) const
+{
+    if (index >= m_namesReached)
+        return m_namesUsed;
+    const auto *names = m_names.data();
+    qint64 at = m_nameMarks[size_t(index / namesPerMark)];
+    for (qsizetype i = index / namesPerMark * namesPerMark; i < index; ++i)
+        at = static_cast<const uchar *>(std::memchr(names + at, 0, size_t(m_namesUsed - at))) - names + 1;
+    return at;
+}
+
+void FeatureStore::appendNames(qsizetype upTo)
+{
+    if (upTo <= m_namesReached)
+        return;
+    // Names lie within their bodies; each takes a zero byte more, and short
+    // ones are copied 16 bytes at once.
+    grow(m_names, m_bodyBytes + qint64(size()) + 16, m_namesUsed, m_namesPrefaulted);
+    // Locals throughout: the bytes written would otherwise make the compiler
+    // read every member again after each name.
+    uchar *const names = m_names.data();
+    qint64 used = m_namesUsed;
+    m_lastAppendFrom = m_namesReached;
+    m_lastAppendDecoded.clear();
+    for (qsizetype i = m_namesReached; i < upTo;) {
+        Record *records = &recordAt(i);
+        const qsizetype chunkEnd = std::min(upTo, (i | chunkMask) + 1);
+        for (; i < chunkEnd; ++i, ++records) {
+            Record &r = *records;
+            if (i % namesPerMark == 0)
+                m_nameMarks.push_back(quint32(used));
+            // The name as decoding it leaves it: nothing for an empty one,
+            // one that runs past its body, or one never known of a body
+            // decoded without holding together.
+            const bool known = (r.flags & NameKnown) || (r.flags & (Decoded | NoGeometry)) == Decoded;
+            const qint64 a = (known || !(r.flags & Decoded)) && r.bodySize >= 2 ? qFromBigEndian<quint16>(r.body) : 0;
+            if (used + 17 + a > m_namesPrefaulted)
+                prefaultTo(m_names, m_namesPrefaulted, used + 17 + a);
+            qint64 length = 0;
+            if (a <= 16 && r.bodySize >= 18) {
+                // A short name, the common case: 16 bytes copied at once
+                // (all within the body, whose fixed fields follow the name)
+                // and cut at the first zero byte among its a.
+                length = shortNameLength(r.body + 2, a);
+                std::memcpy(names + used, r.body + 2, 16);
+            } else if (2 + a <= r.bodySize) {
+                length = cutLength(r.body + 2, a);
+                std::memcpy(names + used, r.body + 2, size_t(length));
+            }
+            names[used + length] = 0;
+            used += length + 1;
+            // The name decoded as decodeName does: known when not empty and
+            // within the body.
+            if (!(r.flags & (Decoded | NameKnown)) && a != 0 && 2 + a <= r.bodySize) {
+                r.nameLength = quint16(a);
+                r.flags |= NameKnown;
+                m_lastAppendDecoded.push_back(quint32(i));
+            }
+        }
+    }
+    Q_ASSERT(used <= std::numeric_limits<quint32>::max());
+    m_namesUsed = used;
+    m_namesReached = upTo;
+}
+
+void FeatureStore::dropNames(qsizetype from)
+{
+    Q_ASSERT(from >= m_lastAppendFrom);
+    if (from >= m_namesReached)
+        return;
+    for (quint32 i : m_lastAppendDecoded) {
+        Record &r = recordAt(i);
+        if (qsizetype(i) >= from && !(r.flags & Decoded)) {
+            r.flags &= quint8(~NameKnown);
+            r.nameLength = 0;
+        }
+    }
+    m_namesUsed = nameStart(from);
+    m_nameMarks.resize(size_t((from + namesPerMark - 1) / namesPerMark));
+    m_namesReached = from;
 }

@@ -22,6 +22,10 @@ struct MapFeatureData;
 // so that, decoded, their part lengths and coordinates are 4-byte aligned.
 // Features are read and changed through MapFeature.
 //
+// For the name search, it keeps the names of the features searches have
+// reached so far, in feature order, one after another in one buffer, so that
+// a search runs over them at once rather than name by name.
+//
 // For drawing, the store keeps a grid of the boxes (built at the first view
 // asked for) and the list of the features whose drawn flag is set, so that a
 // render visits the features in view and those it drew last time, in feature
@@ -110,6 +114,7 @@ public:
         head.maxY = box.y2;
         head.bodySize = bodySize;
         head.body = m_bodies.allocate(bodySize, partLengthsAt);
+        m_bodyBytes += bodySize;
         m_grid.reset();
         return newRecord(head).body;
     }
@@ -127,6 +132,24 @@ public:
     void candidates(const MapRect &view, qsizetype count, std::vector<quint32> &out);
     void clearDrawn(qsizetype count);
     void drawnFeatures(qsizetype count, std::vector<quint32> &out);
+
+    // The names buffer: the names of features 0 .. namesReached() - 1, each
+    // as decoding its name leaves it (cut at its first zero byte; empty when
+    // not known) and followed by a zero byte, which no name holds.
+    // nameStart() is where a name starts (for namesReached(), the end of the
+    // buffer); it steps from the nearest mark, kept every 64 names.
+    // appendNames() adds the names of the features up to `upTo`, decoding
+    // those not decoded as OrvaneUtil::processFeatureName does; dropNames()
+    // forgets the names from `from` on, within the last append, and gives
+    // back their decoding, so that a search that stops there leaves them as
+    // it found them.
+    static constexpr int namesPerMark = 64;
+    qsizetype namesReached() const { return m_namesReached; }
+    const char *nameBuffer() const { return reinterpret_cast<const char *>(m_names.data()); }
+    qint64 nameStart(qsizetype index) const;
+    const std::vector<quint32> &nameMarks() const { return m_nameMarks; } // start of names 0, 64, 128, ...
+    void appendNames(qsizetype upTo);
+    void dropNames(qsizetype from);
 
     const Record &record(qsizetype index) const
     {
@@ -164,4 +187,15 @@ private:
     // whose flag was cleared since; in ascending order unless m_drawnUnsorted.
     std::vector<quint32> m_drawn;
     bool m_drawnUnsorted = false;
+    // The names buffer never moves while it grows: it is taken large enough
+    // for every name the bodies can hold (a name lies within its body) and
+    // the system gives its pages as they are written.
+    PageBlock m_names;
+    qint64 m_namesUsed = 0;
+    qint64 m_namesPrefaulted = 0;
+    std::vector<quint32> m_nameMarks;
+    qsizetype m_namesReached = 0;
+    qint64 m_bodyBytes = 0; // all bodies together
+    qsizetype m_lastAppendFrom = 0;
+    std::vector<quint32> m_lastAppendDecoded; // names the last append decoded
 };
