@@ -6,6 +6,7 @@
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
+#include "OrvaneMenuStyle.h"
 #include "OrvaneUtil.h"
 
 #include <QFile>
@@ -151,6 +152,10 @@ QString OrvaneUI::trackFolder() const
 void OrvaneUI::init_menu()
 {
     popupMenu = new QMenu();
+    // The style belongs to the window, which deletes the menu before it.
+    auto *menuStyle = new OrvaneMenuStyle;
+    menuStyle->setParent(this);
+    popupMenu->setStyle(menuStyle);
     menuCount = 9;
     for (const MenuEntry &entry : kMenu) {
         if (!entry.text) {
@@ -187,6 +192,9 @@ void OrvaneUI::menu_help()
 void OrvaneUI::close_me()
 {
     stopBluetoothOnExit();
+    // The view lets go of the store and the utility object before they go,
+    // so that nothing is left pointing at them.
+    core->setData(nullptr, nullptr, nullptr);
     delete data;
     data = nullptr;
     delete util;

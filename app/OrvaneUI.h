@@ -34,8 +34,9 @@ public:
     void map_repaint();
     void drawRect(QPainter *painter, int x1, int y1, int x2, int y2);
     void removescanfile();
-    void startLisiter();
+    void startLisiter(QString *address);
     void showgpstrace(const QString &trackPath);
+    void showgpstrace(const QByteArray &rawTrackPath); // as the folder listing names it
 
     // Paths under the install location chosen by installedOnDisk.
     QString resourceFolder() const;
@@ -45,8 +46,8 @@ public:
     // Repaint the whole window now, without erasing it first.
     void repaintNow();
 
-    // Exit step that stops the Bluetooth daemons; filled in by the Bluetooth
-    // link, it does nothing until then.
+    // Exit step that stops the Bluetooth daemons, on the UI thread, through a
+    // worker object that is never started.
     void stopBluetoothOnExit();
 
     int toolIndex = -1;
@@ -67,7 +68,7 @@ public:
     QTimer *scanTimer = nullptr;
     QTimer *serialTimer = nullptr;
     QByteArray mapTitle; // raw GBK
-    QString mapPath;
+    QByteArray mapPath; // raw bytes, as the folder listing gave them
     char loading = 0;
     char following = 0;
     char btStarted = 0;

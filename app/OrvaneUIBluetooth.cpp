@@ -2,8 +2,133 @@
 // device dialog, the connection of the chosen receiver, the stop at exit.
 #include "OrvaneUI.h"
 
-void OrvaneUI::menu_btgps() {}
-void OrvaneUI::btscanresult() {}
-void OrvaneUI::removescanfile() {}
-void OrvaneUI::startLisiter() {}
-void OrvaneUI::stopBluetoothOnExit() {}
+#include "BluetoothCommand.h"
+#include "BluetoothFiles.h"
+#include "DevicePath.h"
+#include "MapBTGPS.h"
+#include "OrvaneSelectBTGPS.h"
+#include "OrvaneUtil.h"
+#include "ReceiverAddress.h"
+#include "ScanDeviceLine.h"
+#include "ScanFileLines.h"
+#include "TimeScale.h"
+#include "ZMessageBox.h"
+
+#include <QFile>
+#include <QPixmap>
+#include <QTextCodec>
+#include <QTimer>
+#include <chrono>
+#include <unistd.h>
+
+namespace {
+// The modal box shown while a bring-up runs; it closes by itself after its
+// time (or earlier, by the user). The scan file is read only after it.
+void showWaitBox(OrvaneUI *window, const char *text, int seconds)
+{
+    auto *box = new ZMessageBox(window, QPixmap(), window->codec->toUnicode(text),
+                                std::chrono::milliseconds(scaledMilliseconds(seconds)), 1);
+    box->exec();
+    delete box;
+}
+} // namespace
+
+void OrvaneUI::menu_btgps()
+{
+    // A list from an earlier scan is offered at once; the stack is then
+    // brought up again before a device is connected.
+    if (QFile::exists(scanFilePath(toolFolder()))) {
+        btStarted = 0;
+        btscanresult();
+        return;
+    }
+    MapBTGPS::launch(this, true);
+    btStarted = 1;
+    showWaitBox(this, "Search GPS.Wait30sec", 30);
+    scanTimer->setSingleShot(true);
+    scanTimer->start(200);
+}
+
+void OrvaneUI::btscanresult()
+{
+    for (int i = 0; i < kScanTableSize; ++i) {
+        btNames[i].clear();
+        btAddrs[i].clear();
+    }
+    QString scanFile = scanFilePath(toolFolder());
+    int found = 0;
+    if (QFile::exists(scanFile)) {
+        // At most one line per table entry, so that the dialog (which reads
+        // the file the same way) offers no row without an entry.
+        const auto lines = readScanDeviceLines(scanFile, kScanTableSize);
+        if (!lines) {
+            util->showMsg("Bluetooth find Failed", this);
+        } else {
+            for (const QByteArray &line : *lines) {
+                const ScanDeviceLine device = ScanDeviceLine::fromLine(line);
+                btAddrs[found] = QString::fromLatin1(device.address);
+                btNames[found] = QString::fromLatin1(device.name);
+                ++found;
+            }
+        }
+    }
+    if (found == 0) {
+        util->showMsg("Bluetooth GPS not found", this);
+        removescanfile();
+        return;
+    }
+
+    helpShown = 0;
+    auto *dialog = new OrvaneSelectBTGPS(this, "SelectBTGPS", 1, 0);
+    dialog->resize(192, 256);
+    dialog->setParam(192, 256, codec, util, &scanFile, btNames, btAddrs);
+    dialog->init();
+    dialog->show();
+    const int result = dialog->exec();
+    delete dialog;
+
+    if (result > 99 && result - 100 < kScanTableSize)
+        startLisiter(&btAddrs[result - 100]);
+    else if (result == 9) {
+        removescanfile();
+        menu_btgps();
+    }
+}
+
+void OrvaneUI::removescanfile()
+{
+    QFile::remove(scanFilePath(toolFolder()));
+}
+
+void OrvaneUI::startLisiter(QString *address)
+{
+    // Only a well-formed address goes to rfcomm; a malformed device line
+    // connects nothing.
+    const QString receiver = address ? address->trimmed() : QString();
+    if (!isReceiverAddress(receiver))
+        return;
+
+    if (!btStarted) {
+        MapBTGPS::launch(this, false);
+        btStarted = 1;
+        showWaitBox(this, "BluetoothActivate 20sec", 20);
+    }
+    // rfcomm holds the channel for as long as it runs, in the background; the
+    // serial poll opens the same device path it is given.
+    startToolInBackground(toolFolder() + QStringLiteral("/bin/rfcomm"),
+                          {QStringLiteral("connect"), devicePath(QStringLiteral("/dev/rfcomm0")), receiver});
+    // A descriptor of an earlier connection is stale now; it is closed, not
+    // leaked, before the poll opens the device again.
+    if (serialFd >= 0)
+        ::close(serialFd);
+    serialFd = -1;
+    openAttempts = 0;
+    serialTimer->setSingleShot(false);
+    serialTimer->start(1000);
+}
+
+void OrvaneUI::stopBluetoothOnExit()
+{
+    MapBTGPS worker(this, false);
+    worker.killbt();
+}

@@ -30,13 +30,13 @@ void OrvaneUI::shwomaplist()
     const int r = dialog->exec();
     // The chosen row is turned into a file through the listing the user saw:
     // a second listing could differ if a file came or went in between.
-    const QStringList listed = dialog->entryPaths();
+    const QList<FolderEntry> listed = dialog->entries();
     delete dialog;
 
     const int row = r - kFirstCode;
     if (row < 0 || row >= listed.size())
         return; // nothing chosen
-    const QString path = listed.at(row);
+    const QByteArray path = listed.at(row).path;
     // The map that is open (or being opened) chosen again: nothing to do. The
     // file decides, not the row, which a file added in between shifts.
     // mapCode is -1 after a failed load, so that entry can be retried.

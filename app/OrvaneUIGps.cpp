@@ -8,11 +8,10 @@
 #include "FollowBox.h"
 #include "GpsPosition.h"
 #include "MapBTGPS.h"
-#include "MapFeatureData.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
-#include "TrackFileReader.h"
+#include "TrackLayer.h"
 #include "TrackRecorder.h"
 #include "WrapInt.h"
 
@@ -180,12 +179,13 @@ void OrvaneUI::StopRecGpsLog()
 }
 
 namespace {
-// The track folder's entries as the track list shows them: row k is entry k.
-// The one place the window lists that folder.
-QString trackFileAtRow(const QString &folder, int row)
+// The track folder's entries as the track list shows them: row k is entry k,
+// by the raw bytes of its path (track names may be GBK). The one place the
+// window lists that folder.
+QByteArray trackFileAtRow(const QString &folder, int row)
 {
-    const QStringList paths = folderEntryPaths(folder, QString::fromLatin1(kTrackPattern));
-    return row >= 0 && row < paths.size() ? paths.at(row) : QString();
+    const QList<FolderEntry> entries = listFolder(folder, QString::fromLatin1(kTrackPattern));
+    return row >= 0 && row < entries.size() ? entries.at(row).path : QByteArray();
 }
 } // namespace
 
@@ -211,33 +211,10 @@ void OrvaneUI::SelectGpsLog()
 
 void OrvaneUI::showgpstrace(const QString &trackPath)
 {
-    // Two passes over the file, one line in memory at a time: the count, so
-    // that a file that grows in between is read only as far as it was
-    // counted, then the points.
-    TrackFileReader reader;
-    qsizetype lines = 0;
-    QByteArray line;
-    if (reader.open(trackPath))
-        while (reader.nextLine(line))
-            ++lines;
-    if (!reader.open(trackPath))
-        return; // the layer stays as it was
+    showgpstrace(QFile::encodeName(trackPath));
+}
 
-    FeatureStore points;
-    GpsFix fix;
-    while (points.size() < lines && reader.next(fix)) {
-        MapFeatureData point;
-        point.id = qint32(points.size());
-        point.kind = 1;
-        point.color = 0;
-        point.nameLength = 0;
-        point.coords = {fix.lon, fix.lat};
-        point.minX = point.maxX = fix.lon;
-        point.minY = point.maxY = fix.lat;
-        point.decoded = true;
-        points.push_back(point);
-    }
-    data->cleartemplyr();
-    data->tempLayer.featureCount = qint32(points.size());
-    data->tempLayer.features = std::move(points);
+void OrvaneUI::showgpstrace(const QByteArray &trackPath)
+{
+    fillTrackLayer(trackPath, *data); // a file that cannot be opened leaves the layer as it was
 }

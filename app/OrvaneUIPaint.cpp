@@ -3,12 +3,12 @@
 // marker, status panel, loading screen, tool bar, tool frame, rubber band).
 #include "OrvaneUI.h"
 
+#include "DegreesText.h"
 #include "GpsPosition.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
 #include "PositionMarker.h"
-#include "StatusPanelText.h"
 #include "WrapInt.h"
 
 #include <QPaintEvent>
@@ -126,8 +126,11 @@ void OrvaneUI::drawRect(QPainter *painter, int x1, int y1, int x2, int y2)
 {
     if (x1 == x2 || y1 == y2)
         return;
-    // Drag corners are window pixels, so the differences fit in int.
-    painter->drawRect(qMin(x1, x2), qMin(y1, y2), qAbs(x2 - x1), qAbs(y2 - y1));
+    // Drag corners are window pixels, so the differences fit in int. The
+    // outline covers |x2 - x1| by |y2 - y1| pixels, as on the phone; Qt's
+    // cosmetic pen draws on both edges of a rectangle, so it is given one
+    // pixel less each way (as the tool frame above).
+    painter->drawRect(QRectF(qMin(x1, x2), qMin(y1, y2), qAbs(x2 - x1) - 1, qAbs(y2 - y1) - 1));
 }
 
 void OrvaneUI::map_repaint()

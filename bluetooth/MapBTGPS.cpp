@@ -1,19 +1,171 @@
 // The bring-up worker: the command sequence that brings the Bluetooth stack
-// up, and the stop of its daemons.
+// up, and the stop of its daemons. Every wait is a fixed number of seconds
+// (scaled only by ORVANE_TIME_SCALE, for tests and the demo).
 #include "MapBTGPS.h"
+
+#include "BluetoothCommand.h"
+#include "BluetoothFiles.h"
+#include "BtonReport.h"
+#include "DevicePath.h"
+#include "LinePieces.h"
+#include "OrvaneUI.h"
+#include "OrvaneUtil.h"
+#include "ProcessListing.h"
+#include "TimeScale.h"
+
+namespace {
+const char *const kModules[] = {"/btmod/bluez.o", "/btmod/sco.o",  "/btmod/l2cap.o",   "/btmod/rfcomm.o",
+                                "/btmod/bnep.o",  "/btmod/hidp.o", "/btmod/hci_uart.o"};
+
+// Read and written on the UI thread only (launch and the end of a worker).
+bool s_bringUpRunning = false;
+
+void waitSeconds(int seconds)
+{
+    QThread::msleep(ulong(scaledMilliseconds(seconds)));
+}
+
+// "start-stop-daemon --start -c root -x PROGRAM ARGUMENT": runs PROGRAM as root.
+void startAsRoot(const QString &program, const QString &argument)
+{
+    runToolCommand(QStringLiteral("start-stop-daemon"),
+                   {QStringLiteral("--start"), QStringLiteral("-c"), QStringLiteral("root"), QStringLiteral("-x"),
+                    program, argument});
+}
+} // namespace
 
 MapBTGPS::MapBTGPS(OrvaneUI *ownerWindow, bool scan) : owner(ownerWindow), withScan(scan) {}
 
 MapBTGPS::~MapBTGPS() = default;
+
+bool MapBTGPS::launch(OrvaneUI *ownerWindow, bool scan)
+{
+    if (s_bringUpRunning)
+        return false;
+    s_bringUpRunning = true;
+    auto *worker = new MapBTGPS(ownerWindow, scan);
+    // The worker object lives on the UI thread, so both run there, after the
+    // thread has ended.
+    connect(worker, &QThread::finished, worker, [worker] {
+        s_bringUpRunning = false;
+        worker->deleteLater();
+    });
+    worker->start();
+    return true;
+}
+
+bool MapBTGPS::bringUpRunning()
+{
+    return s_bringUpRunning;
+}
 
 void MapBTGPS::run()
 {
     startBT();
 }
 
-void MapBTGPS::startBT() {}
-void MapBTGPS::loadbtmod() {}
-void MapBTGPS::setenv() {}
-void MapBTGPS::killbt() {}
-void MapBTGPS::loadbt(QString *) {}
-void MapBTGPS::scanbt() {}
+void MapBTGPS::startBT()
+{
+    const QString tools = owner->toolFolder();
+    loadbtmod();
+    setenv();
+
+    const QString report = btonReportPath(tools);
+    runToolCommand(tools + QStringLiteral("/bin/bton"), {}, report);
+    waitSeconds(1);
+    // Without a tool folder the report cannot even be created.
+    const auto pieces = readLinePieces(report);
+    if (!pieces) {
+        reportInstallFailure();
+        return;
+    }
+    const auto addressLine = addressLineAfterMarker(*pieces);
+    if (!addressLine)
+        return;
+    QString address = localAddress(*addressLine);
+
+    killbt();
+    waitSeconds(1);
+    loadbt(&address);
+    if (withScan)
+        scanbt();
+}
+
+void MapBTGPS::reportInstallFailure()
+{
+    // A message box is a widget: the UI thread shows it. Dropped if the window
+    // is gone by then.
+    OrvaneUI *window = owner;
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            if (window->util)
+                window->util->showMsg("BtoothInstFail", window);
+        },
+        Qt::QueuedConnection);
+}
+
+void MapBTGPS::loadbtmod()
+{
+    const QString tools = owner->toolFolder();
+    for (const char *module : kModules)
+        runToolCommand(QStringLiteral("insmod"), {tools + QLatin1String(module)});
+    waitSeconds(1);
+}
+
+// The tool folder's libraries stay visible to every command started after
+// this, on any thread, for the rest of the run.
+void MapBTGPS::setenv()
+{
+    const QByteArray tools = owner->toolFolder().toLocal8Bit();
+    const QByteArray old = qgetenv("LD_LIBRARY_PATH");
+    if (!old.contains(tools)) {
+        const QByteArray lib = tools + "/lib";
+        qputenv("LD_LIBRARY_PATH", old.isEmpty() ? lib : old + ':' + lib);
+    }
+    waitSeconds(1);
+}
+
+// Stops every Bluetooth daemon of the process listing (the phone's own ones
+// too, and an rfcomm started by an earlier connection). Nothing is restarted.
+void MapBTGPS::killbt()
+{
+    const QString tools = owner->toolFolder();
+    const QString listing = processListingPath(tools);
+    runToolCommand(QStringLiteral("ps"), {QStringLiteral("-A")}, listing);
+    waitSeconds(1);
+    const auto lines = readLinePieces(listing);
+    if (!lines)
+        return;
+    const QString killScript = tools + QStringLiteral("/etc/init.d/killpid");
+    for (const QByteArray &number : daemonProcessNumbers(*lines))
+        startAsRoot(killScript, QString::fromLatin1(number));
+}
+
+// Loads the chip's firmware with its own address (twelve digits), attaches
+// it, starts the stack and dumps the adapter's settings.
+void MapBTGPS::loadbt(QString *address)
+{
+    const QString tools = owner->toolFolder();
+    runToolCommand(devicePath(QStringLiteral("/usr/SYSbt/dload")),
+                   {QStringLiteral("/dev/ttyS1"), QStringLiteral("1"), QStringLiteral("460800"),
+                    address ? *address : QString(), QStringLiteral("0")});
+    waitSeconds(2);
+    runToolCommand(tools + QStringLiteral("/bin/ezx-hciattach"), {QStringLiteral("-d")});
+    waitSeconds(1);
+    const QString initScript = owner->installedOnDisk ? QStringLiteral("/etc/init.d/bluetooth")
+                                                      : QStringLiteral("/etc/init.d/bluetooth_mmc");
+    startAsRoot(tools + initScript, QStringLiteral("start"));
+    waitSeconds(1);
+    runToolCommand(tools + QStringLiteral("/sbin/hciconfig"), {QStringLiteral("-a")},
+                   devicePath(QLatin1String(kAdapterDumpPhonePath)));
+    waitSeconds(1);
+}
+
+// The scan file exists (empty) from the moment the scan starts.
+void MapBTGPS::scanbt()
+{
+    const QString tools = owner->toolFolder();
+    runToolCommand(tools + QStringLiteral("/bin/hcitool"), {QStringLiteral("scan")}, scanFilePath(tools));
+    waitSeconds(10);
+}

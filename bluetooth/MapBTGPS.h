@@ -14,6 +14,13 @@ public:
     MapBTGPS(OrvaneUI *owner, bool withScan);
     ~MapBTGPS() override;
 
+    // Starts a bring-up on a worker of its own, which deletes itself when its
+    // thread has ended. Refused (false, nothing started) while an earlier one
+    // is still running, so that two command sequences never interleave.
+    // Called on the UI thread only.
+    static bool launch(OrvaneUI *owner, bool withScan);
+    static bool bringUpRunning();
+
     void startBT();
     void loadbtmod();
     void setenv();
@@ -31,4 +38,8 @@ public:
 
 protected:
     void run() override;
+
+private:
+    // The one message of a bring-up, shown by the UI thread.
+    void reportInstallFailure();
 };

@@ -2,7 +2,8 @@
 #   bin/orvane, bin/orvanetool
 #   share/orvane/res/      the styles and the viewer's two pictures
 #   share/orvane/data/     the OpenStreetMap extract of the Beijing demo map
-#   share/orvane/scripts/  make-demo-root (and the make-demo-maps it runs)
+#   share/orvane/scripts/  make-demo-root (and the make-demo-maps and the
+#                          demo-bluetooth stand-ins it installs)
 #   share/doc/orvane/      README and the data's source and licence
 # share/orvane keeps the source tree's own layout, so the scripts find the
 # pictures and the data the same way in both.
@@ -16,6 +17,9 @@ install(FILES ${ORVANE_STYLES} ${CMAKE_SOURCE_DIR}/res/menubar.png ${CMAKE_SOURC
 install(FILES ${CMAKE_SOURCE_DIR}/data/beijing-haidian-pku-tsinghua.osm DESTINATION ${ORVANE_SHARE}/data)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/make-demo-root ${CMAKE_SOURCE_DIR}/scripts/make-demo-maps
         DESTINATION ${ORVANE_SHARE}/scripts)
+# The demo's simulated Bluetooth GPS receiver, which make-demo-root installs.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/scripts/demo-bluetooth DESTINATION ${ORVANE_SHARE}/scripts
+        USE_SOURCE_PERMISSIONS)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${ORVANE_DOC})
 install(FILES ${CMAKE_SOURCE_DIR}/data/README.md DESTINATION ${ORVANE_DOC} RENAME README.data.md)
 install(FILES ${CMAKE_SOURCE_DIR}/data/ODbL-1.0.txt DESTINATION ${ORVANE_DOC})

@@ -6,6 +6,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+// The phone's screen, which a box never outgrows.
+constexpr int screenWidth = 240;
+constexpr int screenHeight = 320;
+} // namespace
+
 ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text, const QString &button1,
                          const QString &button2, const QString &button3, int)
     : QDialog(parent)
@@ -27,15 +33,25 @@ ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString 
     buttons->addStretch();
     m_buttonText = button1;
     static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
+    fitToText();
 }
 
-ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text, int seconds, int)
-    : QDialog(parent), m_seconds(seconds)
+ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text, int seconds, int style)
+    : ZMessageBox(parent, picture, text, std::chrono::seconds(qMax(0, seconds)), style)
+{
+    m_seconds = seconds;
+}
+
+ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text,
+                         std::chrono::milliseconds time, int)
+    : QDialog(parent), m_time(qMax(std::chrono::milliseconds(0), time))
 {
     build(picture, text);
     m_closeTimer = new QTimer(this);
     m_closeTimer->setSingleShot(true);
+    m_closeTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may close it 5 % early
     connect(m_closeTimer, &QTimer::timeout, this, &QDialog::accept);
+    fitToText();
 }
 
 // The countdown starts when the box appears, not when it is built, so that a
@@ -45,7 +61,7 @@ void ZMessageBox::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_closeTimer && !m_closeTimer->isActive())
-        m_closeTimer->start(qMax(0, m_seconds) * 1000);
+        m_closeTimer->start(m_time);
 }
 
 void ZMessageBox::build(const QPixmap &picture, const QString &text)
@@ -62,7 +78,26 @@ void ZMessageBox::build(const QPixmap &picture, const QString &text)
     m_text->setTextFormat(Qt::PlainText); // texts come from map files and devices, never markup
     m_text->setWordWrap(true);
     column->addWidget(m_text);
-    setMaximumWidth(240);
+    setMaximumSize(screenWidth, screenHeight);
+}
+
+// A word-wrapped label in a layout is given the height of its unwrapped text
+// when the box is sized, which cuts the first and last lines of a text that
+// wraps. So the text's width is fixed here, as wide as its longest line but
+// no wider than the screen allows, and the label asks for the height its
+// text takes at that width.
+void ZMessageBox::fitToText()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int widest = screenWidth - margins.left() - margins.right();
+    const QFontMetrics metrics(m_text->font());
+    int width = 0;
+    for (const QString &line : m_text->text().split(QLatin1Char('\n')))
+        width = qMax(width, metrics.horizontalAdvance(line) + 1);
+    width = qMin(width, widest);
+    m_text->setFixedWidth(width);
+    m_text->setMinimumHeight(m_text->heightForWidth(width));
+    adjustSize();
 }
 
 QString ZMessageBox::text() const

@@ -1,21 +1,39 @@
 #include "TrackFileReader.h"
 
+#include "RawPath.h"
 #include "TrackLine.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 constexpr qint64 kBlockSize = 64 * 1024;
 }
 
-bool TrackFileReader::open(const QString &path)
+void TrackFileReader::reset()
 {
     m_file.close();
-    m_file.setFileName(path);
     m_block.clear();
     m_pos = 0;
     m_atEnd = false;
-    return m_file.open(QIODevice::ReadOnly);
+}
+
+bool TrackFileReader::open(const QString &path)
+{
+    return open(QFile::encodeName(path));
+}
+
+bool TrackFileReader::open(const QByteArray &rawPath)
+{
+    reset();
+    // A FIFO named *.txt would block the reader; only regular files open.
+    return openRegularFileForReading(m_file, rawPath);
+}
+
+bool TrackFileReader::openStandardInput()
+{
+    reset();
+    return m_file.open(stdin, QIODevice::ReadOnly);
 }
 
 bool TrackFileReader::fill()

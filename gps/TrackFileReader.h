@@ -13,7 +13,12 @@ class TrackFileReader
 public:
     static constexpr qsizetype maxLineLength = 4096;
 
+    // The file by the raw bytes of its path (util/RawPath.h), or by a path in
+    // text; only a regular file opens.
+    bool open(const QByteArray &rawPath);
     bool open(const QString &path);
+    // Reads standard input instead, once through.
+    bool openStandardInput();
     void close() { m_file.close(); }
     // The next line, without its line end; false at the end of the file.
     bool nextLine(QByteArray &line);
@@ -21,6 +26,7 @@ public:
     bool next(GpsFix &fix);
 
 private:
+    void reset();
     bool fill();
 
     QFile m_file;

@@ -3,12 +3,12 @@
 #include "FeatureBody.h"
 #include "MapFileStream.h"
 #include "MapDataLog.h"
+#include "RawPath.h"
 #include "WrapInt.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
-#include <QFileInfo>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lcMapData, "orvane.mapdata", QtInfoMsg)
@@ -34,9 +34,14 @@ OrvaneData::~OrvaneData()
 
 void OrvaneData::setOrvaneUtil(OrvaneUtil *newUtil, QWidget *newProgressWidget, const QString &newPath)
 {
+    setOrvaneUtil(newUtil, newProgressWidget, QFile::encodeName(newPath));
+}
+
+void OrvaneData::setOrvaneUtil(OrvaneUtil *newUtil, QWidget *newProgressWidget, const QByteArray &rawPath)
+{
     util = newUtil;
     progressWidget = newProgressWidget;
-    path = newPath;
+    path = rawPath;
     layersRead = 0;
     // Every opening starts with an empty temporary layer: nothing of the
     // previous map's search result or track survives.
@@ -73,10 +78,8 @@ int OrvaneData::loaddata()
     layersRead = 0;
 
     // Only regular files: opening a FIFO named *.mapdata would block forever.
-    if (!QFileInfo(path).isFile())
-        return LoadCannotOpen;
-    file = new QFile(path);
-    if (!file->open(QIODevice::ReadOnly)) {
+    file = new QFile;
+    if (!openRegularFileForReading(*file, path)) {
         delete file;
         file = nullptr;
         return LoadCannotOpen;

@@ -23,6 +23,9 @@ public:
     OrvaneData();
     ~OrvaneData() override;
 
+    // The map file by the raw bytes of its path (as a folder listing gives
+    // them, GBK on the phone), or by a path in text.
+    void setOrvaneUtil(OrvaneUtil *util, QWidget *progressWidget, const QByteArray &rawPath);
     void setOrvaneUtil(OrvaneUtil *util, QWidget *progressWidget, const QString &path);
     int loaddata();
     int readLayer(MapLayer &layer);
@@ -33,7 +36,7 @@ public:
     void cleardata();
     void cleartemplyr();
 
-    QString path;
+    QByteArray path; // raw bytes, see util/RawPath.h
     qint32 leadingValue = 0;
     QByteArray title;
     qint32 unitScale = 0;

@@ -4,6 +4,7 @@
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
+#include <QTextCodec>
 #include <algorithm>
 #include <cstring>
 
@@ -24,6 +25,16 @@ bool nameMatchesKey(QByteArrayView name, QByteArrayView key)
             return true;
     }
     return false;
+}
+
+std::optional<QByteArray> searchKeyFromTyped(QTextCodec *gbk, const QString &typed)
+{
+    QTextCodec *codec = gbk ? gbk : QTextCodec::codecForName("GBK");
+    QTextCodec::ConverterState state;
+    const QByteArray key = codec->fromUnicode(typed.constData(), int(typed.size()), &state);
+    if (state.invalidChars > 0)
+        return std::nullopt;
+    return key;
 }
 
 QByteArray resultKey(qint32 id, const QByteArray &layerName)

@@ -2,9 +2,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <optional>
 
 class OrvaneData;
 class OrvaneUtil;
+class QString;
+class QTextCodec;
 
 // One feature found by a name search.
 struct NameSearchResult
@@ -26,6 +29,11 @@ constexpr int maxSearchResults = 50;
 // says nothing. An empty key occurs at 0. Names of one byte or less never
 // match, whatever the key. The name is the bytes before its first zero byte.
 bool nameMatchesKey(QByteArrayView name, QByteArrayView key);
+
+// The typed key as the GBK bytes names are held in, or nothing when it holds
+// a character GBK cannot: its replacement "?" would be searched instead and
+// find something else. A null codec stands for GBK.
+std::optional<QByteArray> searchKeyFromTyped(QTextCodec *gbk, const QString &typed);
 
 // "id:layer" for a feature of the given layer name.
 QByteArray resultKey(qint32 id, const QByteArray &layerName);

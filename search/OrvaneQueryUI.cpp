@@ -89,12 +89,14 @@ void OrvaneQueryUI::Query()
         return;
     }
     const QString typed = keyEdit ? keyEdit->text() : QString();
-    const QByteArray key = codec ? codec->fromUnicode(typed) : typed.toLatin1();
+    // A key GBK cannot hold matches no name: the list is emptied as for
+    // any search and "No Result" follows without a search.
+    const std::optional<QByteArray> key = searchKeyFromTyped(codec, typed);
     resultList->clear();
     resultKeys = QList<QByteArray>(maxResults);
     results.clear();
-    if (data && util)
-        results = searchNames(*data, *util, key, maxResults);
+    if (key && data && util)
+        results = searchNames(*data, *util, *key, maxResults);
     for (int i = 0; i < results.size(); ++i) {
         resultKeys[i] = results[i].key;
         resultList->addItem(codec ? codec->toUnicode(results[i].name) : QString::fromLatin1(results[i].name));

@@ -1,21 +1,25 @@
 // orvanetool render MAP --out FILE.png [--size WxH] [--center X,Y] [--zoom Z]
-//                   [--marker LON,LAT,HEADING]
+//                   [--marker LON,LAT,HEADING] [--track TRACK.txt]
 // Renders a map file through the viewer's own view, exactly as the window
 // shows its map area, and writes the picture as PNG. Coordinates are map
 // units of 10^-7 degree, the zoom value is the view's own measure, the
-// heading whole degrees clockwise from up. MAP "-" is standard input,
-// --out - standard output.
+// heading whole degrees clockwise from up. --track shows a track file's
+// points as the window's track display does. MAP or TRACK "-" is standard
+// input, --out - standard output.
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "PositionMarker.h"
+#include "StandardInput.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolMap.h"
 #include "ToolOutput.h"
+#include "TrackLayer.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
@@ -55,7 +59,11 @@ int runRender(const QStringList &arguments)
     const QCommandLineOption marker(QStringLiteral("marker"),
                                     QStringLiteral("Draw the GPS position marker at LON,LAT with HEADING degrees."),
                                     QStringLiteral("LON,LAT,HEADING"));
-    parser.addOptions({out, size, center, zoom, marker});
+    const QCommandLineOption track(QStringLiteral("track"),
+                                   QStringLiteral("Draw the points of a track file as the viewer's track "
+                                                  "display does (4 by 4 red squares); - for standard input."),
+                                   QStringLiteral("TRACK.txt"));
+    parser.addOptions({out, size, center, zoom, marker, track});
     parser.addPositionalArgument(QStringLiteral("MAP"), QStringLiteral("The .mapdata file, or - for standard input."));
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "render"))
         return *status;
@@ -75,10 +83,21 @@ int runRender(const QStringList &arguments)
         return toolError(err, "render", QStringLiteral("--zoom wants an integer"));
 
     const QString path = parser.positionalArguments().constFirst();
+    if (parser.isSet(track) && isStandardStream(path) && isStandardStream(parser.value(track)))
+        return toolError(err, "render", QStringLiteral("MAP and --track cannot both be standard input"));
     OrvaneUtil util;
     OrvaneData data;
     if (loadToolMap(err, "render", path, util, data) != OrvaneData::LoadOk)
         return 2;
+    if (parser.isSet(track)) {
+        // The track is read twice (see fillTrackLayer): standard input goes to a file first.
+        QString error;
+        const QString trackPath = isStandardStream(parser.value(track)) ? standardInputCopy(&error) : parser.value(track);
+        if (trackPath.isEmpty())
+            return toolError(err, "render", error);
+        if (!fillTrackLayer(QFile::encodeName(trackPath), data))
+            return toolError(err, "render", QStringLiteral("cannot open the track %1").arg(parser.value(track)));
+    }
 
     // The same steps as the window: attach, move, then repaint and paint.
     OrvaneCore core(wh->at(0), wh->at(1));

@@ -2,9 +2,9 @@
 
 #include "FeatureBody.h"
 #include "MapFeature.h"
+#include "RawPath.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTextCodec>
 #include <cmath>
 #include <cstring>
@@ -66,11 +66,14 @@ void OrvaneUtil::processFeature(MapFeature feature) const
 
 std::optional<QByteArray> OrvaneUtil::getMapName(const QString &path) const
 {
+    return getMapName(QFile::encodeName(path));
+}
+
+std::optional<QByteArray> OrvaneUtil::getMapName(const QByteArray &rawPath) const
+{
     // Only regular files: a FIFO among the maps would block the catalogue.
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFileForReading(file, rawPath))
         return std::nullopt;
     const QByteArray head = file.read(10); // leadingValue, title length
     if (head.size() != 10)

@@ -36,7 +36,9 @@ public:
     void processFeatureName(MapFeature feature) const;
     void processFeature(MapFeature feature) const;
 
-    // The title of a map file, or nothing when it cannot be read.
+    // The title of a map file, or nothing when it cannot be read; the file
+    // by the raw bytes of its path (util/RawPath.h) or by a path in text.
+    std::optional<QByteArray> getMapName(const QByteArray &rawPath) const;
     std::optional<QByteArray> getMapName(const QString &path) const;
 
     // The coordinate values of part k (see the .cpp), a view into coords.

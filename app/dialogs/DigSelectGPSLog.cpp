@@ -1,6 +1,5 @@
 #include "DigSelectGPSLog.h"
 
-#include "FolderListing.h"
 #include "ListDialogLayout.h"
 
 #include <QListWidget>
@@ -30,10 +29,9 @@ void DigSelectGPSLog::init()
     const int h = dlgHeight;
     listBox = addTitleAndList(this, codec, "TrackSelection", w, h);
 
-    // File names come from the file system already decoded (it names files in
-    // UTF-8 here), so they are shown as they are.
-    for (const QString &name : folderEntryNames(dirPath, nameFilter))
-        listBox->addItem(name);
+    shownEntries = listFolder(dirPath, nameFilter);
+    for (const FolderEntry &entry : shownEntries)
+        listBox->addItem(decodeGbk(codec, entry.name));
 
     okButton = addBottomButton(this, codec, "OK  ", 0, w / 2, h);
     cancelButton = addBottomButton(this, codec, "Cancel", w / 2, w / 2, h);

@@ -1,6 +1,8 @@
 #pragma once
+#include "FolderListing.h"
 #include "ZBaseDialog.h"
 
+#include <QList>
 #include <QString>
 
 class OrvaneUtil;
@@ -9,9 +11,9 @@ class QPushButton;
 class QTextCodec;
 
 // The track list: the entries of one folder matching a pattern, shown by
-// their file names. OK ends the dialog with 100 + the current row; Cancel
-// with 1. The caller finds row k as entry k of folderEntryPaths() over the
-// same folder and pattern.
+// their file names decoded with the codec (the phone names files in GBK).
+// OK ends the dialog with 100 + the current row; Cancel with 1. The caller
+// finds row k as entry k of listFolder() over the same folder and pattern.
 class DigSelectGPSLog : public ZBaseDialog
 {
     Q_OBJECT
@@ -22,6 +24,9 @@ public:
     void setParam(int width, int height, QTextCodec *textCodec, OrvaneUtil *utility, QString folder,
                   QString pattern);
     void init();
+
+    // The listed entries, by their raw paths: row k is entry k.
+    const QList<FolderEntry> &entries() const { return shownEntries; }
 
     int dlgWidth = 0;
     int dlgHeight = 0;
@@ -35,4 +40,7 @@ public:
 
 public slots:
     void getSelectName();
+
+private:
+    QList<FolderEntry> shownEntries;
 };

@@ -1,29 +1,82 @@
 #include "FolderListing.h"
 
-#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
-QDir listingOf(const QString &folder, const QString &pattern)
+char asciiLower(char c)
 {
-    // "." and ".." are not entries of the folder, whatever the pattern.
-    return QDir(folder, pattern, QDir::Name | QDir::IgnoreCase, QDir::AllEntries | QDir::NoDotAndDotDot);
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// '*' stands for any run of bytes, '?' for one byte; letters match in either
+// case, every other byte only itself.
+bool matchesWildcard(QByteArrayView name, QByteArrayView pattern)
+{
+    qsizetype n = 0, p = 0;
+    qsizetype starAt = -1, resumeAt = 0; // the last '*' and where its run ends so far
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || asciiLower(pattern[p]) == asciiLower(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starAt >= 0) {
+            p = starAt + 1; // let the last '*' take one byte more
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// Regular files and folders, following links; a FIFO, socket, device or a
+// link to nothing is not an entry.
+bool isFileOrFolder(const QByteArray &path)
+{
+    struct stat info = {};
+    return ::stat(path.constData(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
+}
+
+bool byNameIgnoringAsciiCase(const FolderEntry &a, const FolderEntry &b)
+{
+    const auto lowerLess = [](char x, char y) { return uchar(asciiLower(x)) < uchar(asciiLower(y)); };
+    if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), lowerLess))
+        return true;
+    if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(), lowerLess))
+        return false;
+    return a.name < b.name; // names that differ in case only: a fixed order
 }
 } // namespace
 
-QStringList folderEntryNames(const QString &folder, const QString &pattern)
+QList<FolderEntry> listFolder(const QString &folder, const QString &pattern)
 {
+    QList<FolderEntry> entries;
     if (folder.isEmpty())
-        return {};
-    return listingOf(folder, pattern).entryList();
-}
-
-QStringList folderEntryPaths(const QString &folder, const QString &pattern)
-{
-    if (folder.isEmpty())
-        return {};
-    const QDir dir = listingOf(folder, pattern);
-    QStringList paths;
-    for (const QString &name : dir.entryList())
-        paths << dir.filePath(name);
-    return paths;
+        return entries;
+    QByteArray prefix = QFile::encodeName(folder);
+    DIR *dir = ::opendir(prefix.constData());
+    if (!dir)
+        return entries;
+    if (!prefix.endsWith('/'))
+        prefix += '/';
+    const QByteArray wildcard = QFile::encodeName(pattern);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.') || !matchesWildcard(name, wildcard))
+            continue; // hidden, and "." and ".."
+        const QByteArray path = prefix + name;
+        if (isFileOrFolder(path))
+            entries.append({name, path});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), byNameIgnoringAsciiCase);
+    return entries;
 }

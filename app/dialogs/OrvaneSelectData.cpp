@@ -1,10 +1,8 @@
 #include "OrvaneSelectData.h"
 
-#include "FolderListing.h"
 #include "ListDialogLayout.h"
 #include "OrvaneUtil.h"
 
-#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -34,16 +32,13 @@ void OrvaneSelectData::init()
     listBox = addTitleAndList(this, codec, "Choose Map", w, h);
 
     // A missing folder lists nothing, so the second one needs no test of its own.
-    shownPaths = folderEntryPaths(firstDir, nameFilter) + folderEntryPaths(secondDir, nameFilter);
-    for (const QString &path : shownPaths) {
-        const std::optional<QByteArray> title = util ? util->getMapName(path) : std::nullopt;
+    shownEntries = listFolder(firstDir, nameFilter) + listFolder(secondDir, nameFilter);
+    for (const FolderEntry &entry : shownEntries) {
+        const std::optional<QByteArray> title = util ? util->getMapName(entry.path) : std::nullopt;
         // Every entry keeps its row, so that row k stays entry k; one whose
         // title cannot be read (a folder, an unreadable or empty-titled file)
-        // is shown by its file name.
-        if (title && !title->isEmpty())
-            listBox->addItem(decodeGbk(codec, *title));
-        else
-            listBox->addItem(QFileInfo(path).fileName());
+        // is shown by its file name, GBK like the titles.
+        listBox->addItem(decodeGbk(codec, title && !title->isEmpty() ? *title : entry.name));
     }
 
     okButton = addBottomButton(this, codec, "OK  ", 0, w / 2, h);

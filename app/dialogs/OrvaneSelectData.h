@@ -1,8 +1,9 @@
 #pragma once
+#include "FolderListing.h"
 #include "ZBaseDialog.h"
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 class OrvaneUtil;
 class QListWidget;
@@ -23,10 +24,10 @@ public:
                   QString second, QString pattern);
     void init();
 
-    // Full paths of the listed entries: row k (result 100 + k) is entry k.
-    // The caller opens the chosen map through this list, the one the user saw,
-    // not through a second listing that may have changed in between.
-    const QStringList &entryPaths() const { return shownPaths; }
+    // The listed entries, by their raw paths: row k (result 100 + k) is entry
+    // k. The caller opens the chosen map through this list, the one the user
+    // saw, not through a second listing that may have changed in between.
+    const QList<FolderEntry> &entries() const { return shownEntries; }
 
     int dlgWidth = 0;
     int dlgHeight = 0;
@@ -43,5 +44,5 @@ public slots:
     void getSelectName();
 
 private:
-    QStringList shownPaths;
+    QList<FolderEntry> shownEntries;
 };

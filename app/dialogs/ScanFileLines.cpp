@@ -1,19 +1,20 @@
 #include "ScanFileLines.h"
 
+#include "LinePieces.h"
+
 #include <QFile>
 
 std::optional<QList<QByteArray>> readScanDeviceLines(const QString &path, int limit)
 {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!QFile::exists(path))
+        return std::nullopt;
+    auto pieces = readLinePieces(path);
+    if (!pieces)
         return std::nullopt;
     QList<QByteArray> lines;
-    char buffer[1024];
-    while (lines.size() < limit) {
-        const qint64 got = file.readLine(buffer, sizeof buffer); // at most 1023 bytes
-        if (got <= 0)
+    for (const QByteArray &piece : std::as_const(*pieces)) {
+        if (lines.size() >= limit)
             break;
-        const QByteArray piece(buffer, int(got));
         if (piece.contains(':'))
             lines << piece;
     }

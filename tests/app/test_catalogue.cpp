@@ -75,6 +75,8 @@ struct Catalogue
         QVERIFY(writeTinyMap(root.place(phonePath), title));
     }
     QString full(const QString &phonePath) const { return root.path() + phonePath; }
+    // The path as the catalogue holds it: the file system's bytes.
+    QByteArray raw(const QString &phonePath) const { return QFile::encodeName(full(phonePath)); }
 };
 
 struct Window : OrvaneUI
@@ -108,6 +110,7 @@ private slots:
     void listingChangedWhileShown();
     void failedLoadThenRetry_data();
     void failedLoadThenRetry();
+    void mapNamedInGbkOpens();
 };
 
 void TestCatalogue::rowOpensItsFile_data()
@@ -136,7 +139,7 @@ void TestCatalogue::rowOpensItsFile()
     const QStringList all = {"Map a", "Map b", "Map C", "Card Y", "Card z"};
     QCOMPARE(shown, card ? all : all.mid(0, 3));
     QCOMPARE(w.mapCode, 100 + row);
-    QCOMPARE(w.mapPath, maps.full(file));
+    QCOMPARE(w.mapPath, maps.raw(file));
     QCOMPARE(w.mapTitle, shown.at(row).toLatin1());
     QTRY_COMPARE_WITH_TIMEOUT(w.loadState, 1, 5000);
     QCOMPARE(w.data->title, shown.at(row).toLatin1());
@@ -219,10 +222,10 @@ void TestCatalogue::laterOpeningReleasesTheOldMapFirst()
     QCOMPARE(w.loadState, 1);
     // The old map's file must go before the store is pointed at the new one:
     // the store's path at that moment tells which step let it go.
-    QStringList pathAtRelease;
+    QByteArrayList pathAtRelease;
     connect(w.data->file, &QObject::destroyed, this, [&] { pathAtRelease << w.data->path; });
     w.open(3);
-    QCOMPARE(pathAtRelease, QStringList{maps.full(kDisk + "b.mapdata")});
+    QCOMPARE(pathAtRelease, QByteArrayList{maps.raw(kDisk + "b.mapdata")});
     QCOMPARE(w.loadState, 1);
     QCOMPARE(w.data->title, QByteArray("Card Y"));
 }
@@ -257,10 +260,10 @@ void TestCatalogue::listingChangedWhileShown()
         closeBox(&boxes);
     }
     w.shwomaplist();
-    QCOMPARE(w.mapPath, maps.full(file));
+    QCOMPARE(w.mapPath, maps.raw(file));
     QTRY_COMPARE_WITH_TIMEOUT(w.loading, char(0), 5000);
     if (boxes.isEmpty())
-        QCOMPARE(w.data->path, maps.full(file));
+        QCOMPARE(w.data->path, maps.raw(file));
     else
         QCOMPARE(boxes, (QStringList{"LoadingDataFail", "-1"}));
 }
@@ -323,6 +326,25 @@ void TestCatalogue::failedLoadThenRetry()
     }
     QCOMPARE(w.loadState, 1);
     QVERIFY(w.grab().toImage() != blank.grab().toImage());
+}
+
+// A map file named in GBK (not valid UTF-8) is listed after the ASCII names
+// and opened by the bytes of its name.
+void TestCatalogue::mapNamedInGbkOpens()
+{
+    Catalogue maps(false);
+    const QByteArray path = maps.root.placeRaw(kDisk, "\xb5\xd8\xcd\xbc.mapdata"); // 地图
+    QVERIFY(writeRawFile(path, tinyMapBytes("Ditu")));
+    Window w;
+    QStringList shown;
+    chooseRow(3, {}, &shown);
+    w.shwomaplist();
+    QCOMPARE(shown, (QStringList{"Map a", "Map b", "Map C", "Ditu"}));
+    QCOMPARE(w.mapPath, path);
+    QCOMPARE(w.mapTitle, QByteArray("Ditu"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.loadState, 1, 5000);
+    QCOMPARE(w.data->path, path);
+    QCOMPARE(w.data->title, QByteArray("Ditu"));
 }
 
 QTEST_MAIN(TestCatalogue)

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 const char kMaps[] = "/diska/MyPrograms";
 const char kCardMaps[] = "/mmc/mmca1/Maps";
@@ -123,7 +125,7 @@ public:
     }
 
     // Three maps in the first folder, two on the card, and what must not be
-    // listed (a hidden map, another extension). One entry is a folder whose
+    // listed (a hidden map, another extension, a FIFO). One entry is a folder whose
     // name matches and one a map cut short before its title ends.
     void placeMaps()
     {
@@ -135,6 +137,9 @@ public:
         QVERIFY(writeMapHeadOnly(root.place(QStringLiteral("/diska/MyPrograms/bad.mapdata")), "cut"));
         QFile cut(root.place(QStringLiteral("/diska/MyPrograms/bad.mapdata")));
         QVERIFY(cut.resize(11)); // title declared 3 bytes long, one there
+        // A FIFO is neither a file nor a folder: not listed.
+        QVERIFY(::mkfifo(QFile::encodeName(root.place(QStringLiteral("/diska/MyPrograms/pipe.mapdata"))).constData(),
+                         0600) == 0);
         QVERIFY(writeTinyMap(root.place(QStringLiteral("/mmc/mmca1/Maps/z.mapdata")), "Zed"));
         QVERIFY(writeTinyMap(root.place(QStringLiteral("/mmc/mmca1/Maps/Y.mapdata")), "Why"));
     }
@@ -156,6 +161,7 @@ private slots:
     void deviceList_data();
     void deviceList();
     void trackList();
+    void mapListGbkNames();
 };
 
 void TestDialogs::mapListOrderAndCodes_data()
@@ -182,8 +188,8 @@ void TestDialogs::mapListOrderAndCodes()
     const QStringList expected = {QStringLiteral("A.mapdata"), QStringLiteral("Bee"), QStringLiteral("bad.mapdata"),
                                   gbk()->toUnicode("\xb1\xb1\xbe\xa9"), QStringLiteral("Why"), QStringLiteral("Zed")};
     QCOMPARE(rows(d->listBox), expected);
-    QCOMPARE(d->entryPaths().size(), expected.size());
-    QCOMPARE(d->entryPaths().at(row), f.root.path() + file);
+    QCOMPARE(d->entries().size(), expected.size());
+    QCOMPARE(d->entries().at(row).path, QFile::encodeName(f.root.path() + file));
     QCOMPARE(runDialog(d.get(), {row, {QStringLiteral("OK  ")}}), result);
 }
 
@@ -194,7 +200,7 @@ void TestDialogs::mapListWithoutCard()
     QVERIFY(QDir(f.root.path() + kCardMaps).removeRecursively());
     auto d = f.mapDialog();
     QCOMPARE(d->listBox->count(), 4);
-    QCOMPARE(d->entryPaths().last(), f.root.path() + "/diska/MyPrograms/C.mapdata");
+    QCOMPARE(d->entries().last().path, QFile::encodeName(f.root.path() + "/diska/MyPrograms/C.mapdata"));
 }
 
 void TestDialogs::emptyListOkDoesNothing_data()
@@ -296,19 +302,42 @@ void TestDialogs::deviceList()
     QCOMPARE(runDialog(d.get(), {row, {press}}), result);
 }
 
+// Track names are shown as their bytes decoded with the dialog's codec: the
+// phone names files in GBK, and such a name (not valid UTF-8) is listed too.
 void TestDialogs::trackList()
 {
     Fixture f;
-    for (const char *name : {"20260105.txt", "b.txt", "C.txt", ".hidden.txt", "map.mapdata",
-                             "\xe8\xbd\xa8\xe8\xbf\xb9.txt"}) // a UTF-8 name, as the file system holds it
-        QVERIFY(writeTinyMap(f.root.place(QStringLiteral("/diska/MyPrograms/") + QString::fromUtf8(name)), "t"));
+    const QByteArray guiji = "\xb9\xec\xbc\xa3.txt"; // 轨迹.txt in GBK
+    for (const QByteArray &name : {QByteArray("20260105.txt"), QByteArray("b.txt"), QByteArray("C.txt"),
+                                   QByteArray(".hidden.txt"), QByteArray("map.mapdata"), guiji})
+        QVERIFY(writeRawFile(f.root.placeRaw(kTracks, name), "123519,230394,115166646,481172995,22,84,545\n"));
     QVERIFY(f.root.mkdir(QStringLiteral("/diska/MyPrograms/dir.txt")));
 
     auto d = f.trackDialog();
     const QStringList expected = {QStringLiteral("20260105.txt"), QStringLiteral("b.txt"), QStringLiteral("C.txt"),
-                                  QStringLiteral("dir.txt"), QString::fromUtf8("\xe8\xbd\xa8\xe8\xbf\xb9.txt")};
+                                  QStringLiteral("dir.txt"), gbk()->toUnicode(guiji)};
+    QCOMPARE(expected.last(), QString::fromUtf8("\xe8\xbd\xa8\xe8\xbf\xb9.txt"));
     QCOMPARE(rows(d->listBox), expected);
-    QCOMPARE(runDialog(d.get(), {2, {QStringLiteral("OK  ")}}), 102);
+    QCOMPARE(d->entries().size(), expected.size());
+    QCOMPARE(d->entries().at(4).path, f.root.placeRaw(kTracks, guiji));
+    QCOMPARE(runDialog(d.get(), {4, {QStringLiteral("OK  ")}}), 104);
+}
+
+// Maps named in GBK: listed in byte order after the ASCII names, shown by
+// their titles, or by their names decoded when the title cannot be read.
+void TestDialogs::mapListGbkNames()
+{
+    Fixture f;
+    const QByteArray ditu = "\xb5\xd8\xcd\xbc.mapdata"; // 地图
+    const QByteArray wu = "\xce\xde.mapdata";             // 无: empty, no title
+    QVERIFY(writeRawFile(f.root.placeRaw(kMaps, wu), QByteArray()));
+    QVERIFY(writeRawFile(f.root.placeRaw(kMaps, ditu), tinyMapBytes("Ditu")));
+    QVERIFY(writeTinyMap(f.root.place(QStringLiteral("/diska/MyPrograms/z.mapdata")), "Zed"));
+    auto d = f.mapDialog();
+    QCOMPARE(rows(d->listBox), (QStringList{QStringLiteral("Zed"), QStringLiteral("Ditu"), gbk()->toUnicode(wu)}));
+    QCOMPARE(d->entries().at(1).path, f.root.placeRaw(kMaps, ditu));
+    QCOMPARE(d->entries().at(2).name, wu);
+    QCOMPARE(runDialog(d.get(), {1, {QStringLiteral("OK  ")}}), 101);
 }
 
 QTEST_MAIN(TestDialogs)

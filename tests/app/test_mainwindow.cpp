@@ -1,5 +1,6 @@
 // The main window as it starts: its fields, where it looks for its files, its
 // menu, the about messages and the exit command.
+#include "MapFixtures.h"
 #include "OrvaneCore.h"
 #include "OrvaneUI.h"
 #include "OrvaneUtil.h"
@@ -8,6 +9,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -204,6 +207,7 @@ void TestMainWindow::aboutShowsTwoMessages()
     OrvaneUI w;
     w.fixCount = 0;
     QStringList texts, labels;
+    QList<bool> wholeTextShown;
     for (int i = 0; i < 2; ++i)
         answerNextModal([&](QWidget *widget) {
             auto *box = qobject_cast<ZMessageBox *>(widget);
@@ -211,10 +215,15 @@ void TestMainWindow::aboutShowsTwoMessages()
             QCOMPARE(box->parentWidget(), &w);
             texts << box->text();
             labels << box->buttonText();
+            // Every wrapped line of the text fits in its label, and the label in the box.
+            const auto *label = box->findChild<QLabel *>();
+            wholeTextShown << (label && label->height() >= label->heightForWidth(label->width())
+                               && box->rect().contains(label->geometry()) && box->width() <= 240);
             box->firstButton()->click();
         });
     w.menu_about();
     QCOMPARE(texts.size(), 2);
+    QCOMPARE(wholeTextShown, QList<bool>({true, true}));
     QVERIFY(texts.at(0).startsWith(QString::fromUtf8("A780/A768/E680\xe7\x94\xb5\xe5\xad\x90\xe5\x9c\xb0\xe5\x9b\xbe\n\nhttps://")));
     QVERIFY(texts.at(0).contains(QString::fromUtf8("\xc2\xa9 OpenStreetMap contributors")));
     QCOMPARE(texts.at(1), QStringLiteral("Positioning0Times"));
@@ -235,6 +244,12 @@ void TestMainWindow::closeReleasesStoreAndUtilThenSignals()
     TempDeviceRoot root;
     OrvaneUI w;
     w.show();
+    // With a map open, so that the view holds the store.
+    const QString map = root.place(QStringLiteral("/diska/MyPrograms/m.mapdata"));
+    QVERIFY(writeTinyMap(map, "Map"));
+    w.mapPath = QFile::encodeName(map);
+    w.slLoadData();
+    QCOMPARE(w.core->mapData, w.data);
     QSignalSpy closing(&w, &OrvaneUI::closing);
     // At the moment closing() is emitted the store and the utility object are gone.
     bool releasedFirst = false;
@@ -243,6 +258,7 @@ void TestMainWindow::closeReleasesStoreAndUtilThenSignals()
     QCOMPARE(closing.count(), 1);
     QVERIFY(releasedFirst);
     QVERIFY(w.core); // the rest lives on until the process ends
+    QVERIFY2(!w.core->mapData && !w.core->mapUtil, "the view holds nothing released");
     w.repaintNow();  // a paint after the exit touches nothing released
 }
 

@@ -1,10 +1,10 @@
 // The window's paint routine, checked on pixels: each overlay appears exactly
 // under its condition and where the tool bar and the panel expect it.
+#include "DegreesText.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
 #include "OrvaneUI.h"
-#include "StatusPanelText.h"
 #include "TestSupport.h"
 
 #include <QPainter>
@@ -442,6 +442,8 @@ void TestPaint::drawRectNormalisesCorners_data()
     QTest::newRow("equal x") << QRect(30, 20, 30, 60) << false;
     QTest::newRow("equal y") << QRect(10, 40, 50, 40) << false;
     QTest::newRow("one point") << QRect(30, 30, 30, 30) << false;
+    QTest::newRow("one pixel wide") << QRect(10, 20, 11, 60) << true;
+    QTest::newRow("one pixel high") << QRect(10, 20, 50, 21) << true;
 }
 
 void TestPaint::drawRectNormalisesCorners()
@@ -457,18 +459,20 @@ void TestPaint::drawRectNormalisesCorners()
         p.setPen(Qt::black);
         w.drawRect(&p, corners.x(), corners.y(), corners.width(), corners.height());
     }
+    // The outline covers |x2 - x1| by |y2 - y1| pixels from the smaller
+    // corner, as the old toolkit drew it: (10, 20) to (49, 59) for the corners
+    // 40 apart, one pixel less to the right and down than Qt 6 draws.
+    const int left = qMin(corners.x(), corners.width()), top = qMin(corners.y(), corners.height());
+    const int width = qAbs(corners.width() - corners.x()), height = qAbs(corners.height() - corners.y());
     QImage expected(100, 100, QImage::Format_RGB32);
     expected.fill(Qt::white);
     if (drawn) {
         QPainter p(&expected);
-        p.setPen(Qt::black);
-        p.drawRect(10, 20, 40, 40); // outline through both corners
+        for (const QRect edge : {QRect(left, top, width, 1), QRect(left, top + height - 1, width, 1),
+                                 QRect(left, top, 1, height), QRect(left + width - 1, top, 1, height)})
+            p.fillRect(edge, Qt::black);
     }
     QCOMPARE(got, expected);
-    if (drawn) {
-        QCOMPARE(got.pixelColor(10, 20), QColor(Qt::black));
-        QCOMPARE(got.pixelColor(50, 60), QColor(Qt::black));
-    }
 }
 
 void TestPaint::repaintIsImmediate()

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -25,7 +26,7 @@ struct Window : OrvaneUI
     {
         const QString path = root.place(QStringLiteral("/diska/MyPrograms/m.mapdata"));
         QVERIFY(writeTinyMap(path, "Map"));
-        mapPath = path;
+        mapPath = QFile::encodeName(path);
         mapCode = 100;
         slLoadData();
         QCOMPARE(loadState, 1);
@@ -33,11 +34,11 @@ struct Window : OrvaneUI
 };
 
 // Records and closes whatever modal widget a press brings up: "catalogue" for
-// the map list, "menu" for the command menu (with its top-left corner).
+// the map list, "menu" for the command menu (with where it stands).
 struct ModalLog
 {
     QStringList seen;
-    QPoint menuAt;
+    QRect menuRect;
 };
 
 const char kNoModal[] = "answerNextModal: no modal widget appeared in time";
@@ -48,7 +49,7 @@ void expectModal(ModalLog *log, int timeoutMs)
         [log](QWidget *w) {
             if (auto *menu = qobject_cast<QMenu *>(w)) {
                 log->seen << QStringLiteral("menu");
-                log->menuAt = menu->pos();
+                log->menuRect = menu->geometry();
                 menu->close();
             } else {
                 log->seen << (w->objectName() == QLatin1String("SelectData") ? QStringLiteral("catalogue")
@@ -117,7 +118,8 @@ void TestTouch::pressHits_data()
     QTest::newRow("pan") << true << QPoint(127, 310) << none << 2 << false;
     QTest::newRow("whole map") << true << QPoint(186, 310) << none << 3 << false;
     QTest::newRow("whole map, no map") << false << QPoint(170, 310) << none << 3 << false;
-    QTest::newRow("Bluetooth") << true << QPoint(216, 310) << none << 4 << false;
+    // With a scan file that lists no device the button's command only says so.
+    QTest::newRow("Bluetooth") << true << QPoint(216, 310) << QStringList{"ZMessageBox"} << 4 << false;
     QTest::newRow("right of the tools") << true << QPoint(217, 310) << none << -1 << false;
     QTest::newRow("left of the tools") << true << QPoint(66, 310) << none << -1 << false;
 }
@@ -133,6 +135,9 @@ void TestTouch::pressHits()
     if (mapOpen)
         w.openMap();
     w.helpShown = 1;
+    if (tool == 4)
+        QFile(w.root.place(QStringLiteral("/diska/.system/QTDownLoad/orvane/bluez/bthcitool_scan.txt")))
+            .open(QIODevice::WriteOnly);
 
     ModalLog log;
     for (int i = 0; i < modals.size(); ++i)
@@ -145,8 +150,10 @@ void TestTouch::pressHits()
     QTRY_COMPARE(pendingModalAnswers(), 0);
 
     QCOMPARE(log.seen, modals);
-    if (modals.contains("menu")) // its bottom sits on the tool bar: 9 entries of 30 pixels
-        QCOMPARE(log.menuAt, w.mapToGlobal(QPoint(0, 294 - 30 * w.menuCount)));
+    if (modals.contains("menu")) { // its bottom sits on the tool bar: 9 entries of 30 pixels
+        QCOMPARE(log.menuRect.topLeft(), w.mapToGlobal(QPoint(0, 294 - 30 * w.menuCount)));
+        QCOMPARE(log.menuRect.bottom() + 1, w.mapToGlobal(QPoint(0, 294)).y());
+    }
     QCOMPARE(w.toolIndex, tool);
     // A tool button and the catalogue both leave the help picture.
     QCOMPARE(w.helpShown, tool == -1 && !modals.contains("catalogue") ? 1 : 0);

@@ -6,6 +6,7 @@
 #include "ZMessageBox.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,9 @@ private slots:
     void timedFormClosesItselfAfterItsSeconds();
     void timedCountdownStartsWhenShown();
     void timedFormCanBeClosedEarly();
+    void millisecondFormClosesAfterItsTime();
+    void wrappedTextFitsTheBox_data();
+    void wrappedTextFitsTheBox();
     void dialogExecReturnsItsCode_data();
     void dialogExecReturnsItsCode();
 };
@@ -87,6 +91,45 @@ void TestMessageBox::timedFormCanBeClosedEarly()
     elapsed.start();
     box.exec();
     QVERIFY(elapsed.elapsed() < 10000);
+}
+
+void TestMessageBox::millisecondFormClosesAfterItsTime()
+{
+    ZMessageBox box(nullptr, QPixmap(), QStringLiteral("Search GPS.Wait30sec"), std::chrono::milliseconds(300), 1);
+    QCOMPARE(box.time(), std::chrono::milliseconds(300));
+    QVERIFY(box.findChildren<QPushButton *>().isEmpty());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    box.exec();
+    QVERIFY2(elapsed.elapsed() >= 290, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY(elapsed.elapsed() < 950); // not rounded up to a whole second
+    QCOMPARE(ZMessageBox(nullptr, QPixmap(), QString(), 2, 1).time(), std::chrono::milliseconds(2000));
+}
+
+// A text wider than the screen wraps, and the box is as tall as the wrapped
+// text needs: no line is cut at the top or the bottom.
+void TestMessageBox::wrappedTextFitsTheBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short") << QStringLiteral("Record Success");
+    QTest::newRow("about") << QStringLiteral("A780/A768/E680\u7535\u5b50\u5730\u56fe\n\nhttps://orvane.example.org\n\n"
+                                             "Map data \u00a9 OpenStreetMap contributors, ODbL 1.0\nMade with Natural Earth");
+    QTest::newRow("one long line") << QString(QStringLiteral("word ")).repeated(40);
+}
+
+void TestMessageBox::wrappedTextFitsTheBox()
+{
+    QFETCH(QString, text);
+    ZMessageBox box(nullptr, QPixmap(), text, QStringLiteral("O K"), QString(), QString(), 1);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *label = box.findChild<QLabel *>();
+    QVERIFY(label);
+    QVERIFY2(box.width() <= 240 && box.height() <= 320, "within the screen");
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+             qPrintable(QStringLiteral("label %1x%2 needs %3").arg(label->width()).arg(label->height())
+                            .arg(label->heightForWidth(label->width()))));
+    QVERIFY(box.rect().contains(label->geometry()));
 }
 
 void TestMessageBox::dialogExecReturnsItsCode_data()

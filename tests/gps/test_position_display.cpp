@@ -8,6 +8,7 @@
 #include "OrvaneUI.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(MapRect)
@@ -38,7 +39,7 @@ struct MapWindow : OrvaneUI
         QVERIFY(writeTinyMap(path, "Tiny"));
         show();
         QVERIFY(QTest::qWaitForWindowExposed(this));
-        mapPath = path;
+        mapPath = QFile::encodeName(path);
         slLoadData();
         QCOMPARE(loadState, 1);
     }

@@ -28,7 +28,7 @@ struct MapWindow : OrvaneUI
     {
         const QString path = root.place(kTracks + "tiny.mapdata");
         QVERIFY(writeTinyMap(path, "Tiny"));
-        mapPath = path;
+        mapPath = QFile::encodeName(path);
         slLoadData();
         QCOMPARE(loadState, 1);
     }
@@ -75,6 +75,7 @@ private slots:
     void filesOfOddShapes();
     void fileThatCannotBeOpened();
     void chosenFromTheList();
+    void trackNamedInGbk();
     void needsAMap();
     void trackAndSearchResultReplaceEachOther();
 };
@@ -152,6 +153,22 @@ void TestTrackDisplay::chosenFromTheList()
     chooseTrack(-1, &listed); // Cancel
     w.SelectGpsLog();
     QCOMPARE(w.points(), (QList<QPoint>{{1, 2}}));
+}
+
+// A track named in GBK (not valid UTF-8): the list shows its name decoded
+// with the GBK codec, and choosing it reads the file by its raw name.
+void TestTrackDisplay::trackNamedInGbk()
+{
+    MapWindow w;
+    w.placeTrack("a.txt", "a,b,1,2,0,0,0\n");
+    const QByteArray guiji = "\xb9\xec\xbc\xa3.txt"; // 轨迹.txt
+    QVERIFY(writeRawFile(w.root.placeRaw(kTracks, guiji), kThreeLines));
+    QStringList listed;
+    chooseTrack(1, &listed);
+    w.SelectGpsLog();
+    QCOMPARE(listed, QStringList({QStringLiteral("a.txt"), QString::fromUtf8("\xe8\xbd\xa8\xe8\xbf\xb9.txt")}));
+    QCOMPARE(w.points().size(), 3);
+    QCOMPARE(w.points().first(), QPoint(115166646, 481172995));
 }
 
 void TestTrackDisplay::needsAMap()

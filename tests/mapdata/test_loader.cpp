@@ -1,11 +1,13 @@
 // The map loader: header, layers, the rule that decodes layers at load,
 // on-demand decoding, emptying the store, and refusal of malformed files.
 #include "MapFeatureData.h"
+#include "MapFileStream.h"
 #include "MapFixture.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "WrapInt.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -13,6 +15,8 @@
 #include <QtTest>
 #include <limits>
 #include <numeric>
+
+#include <sys/stat.h>
 
 using Header = MapFixture::Header;
 using Layer = MapFixture::Layer;
@@ -53,6 +57,7 @@ class PaintCounter : public QWidget
 public:
     OrvaneData *data = nullptr;
     QList<int> layersReadSeen;
+    QList<qint64> bytesReadSeen; // how far the reader was at each repaint
     bool layersAttachedEarly = false;
     QString cutWhenSecondLayerBegins; // a file to cut short while it is read
 
@@ -60,6 +65,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         layersReadSeen.append(data->layersRead);
+        bytesReadSeen.append(data->stream ? data->stream->pos() : -1);
         layersAttachedEarly |= !data->layers.empty();
         if (data->layersRead == 2 && !cutWhenSecondLayerBegins.isEmpty())
             QFile::resize(cutWhenSecondLayerBegins, 200);
@@ -73,6 +79,7 @@ class TestLoader : public QObject
 private slots:
     void init();
     void header();
+    void fieldsReadUnsigned();
     void fullZoom_data();
     void fullZoom();
     void decodedAtLoadRule_data();
@@ -132,6 +139,7 @@ bool TestLoader::watchLoading(PaintCounter &widget, const QString &path)
     if (!QTest::qWaitForWindowExposed(&widget))
         return false;
     widget.layersReadSeen.clear();
+    widget.bytesReadSeen.clear();
     m_data->setOrvaneUtil(&m_util, &widget, path);
     return true;
 }
@@ -157,7 +165,7 @@ void TestLoader::header()
     a.name = "first";
     a.featureCount = 0;
     Layer b = a;
-    b.name = "second";
+    b.name = QByteArray("second\0junk", 11); // held up to its zero byte
     m.layer(a).layer(b);
     QCOMPARE(load(m.bytes()), 1);
     const OrvaneData &d = *m_data;
@@ -180,6 +188,36 @@ void TestLoader::header()
     QCOMPARE(d.layers[0].reservedByte1, 0x21);
     QCOMPARE(d.layers[0].reservedByte2, 0x22);
     QCOMPARE(d.layers[0].highlight, 0);
+}
+
+// Bytes and two-byte lengths are unsigned in the loader's own reader: a byte
+// FF is 255 and a length 80 01 is 32769, never negative.
+void TestLoader::fieldsReadUnsigned()
+{
+    QBuffer bytes;
+    bytes.setData(QByteArray::fromHex("ff8001ffff"));
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    MapFileStream in(bytes, bytes.size());
+    QCOMPARE(in.read1(), 255);
+    QCOMPARE(in.read2(), 32769);
+    QCOMPARE(in.read2(), 65535);
+    QVERIFY(!in.failed());
+
+    Header h;
+    h.headerByte = 0xff;
+    Layer l;
+    l.name = QByteArray(32769, 'n');
+    l.showLabels = 0xff;
+    l.reservedByte1 = 0x80;
+    l.reservedByte2 = 0xfe;
+    QCOMPARE(load(oneLayerMap(l, {Feature{}}, h)), 1);
+    QCOMPARE(m_data->headerByte, 255);
+    const MapLayer &layer = m_data->layers.at(0);
+    QCOMPARE(layer.name.size(), 32769);
+    QCOMPARE(layer.showLabels, 255);
+    QCOMPARE(layer.reservedByte1, 128);
+    QCOMPARE(layer.reservedByte2, 254);
+    QCOMPARE(layer.features.at(0).id(), 42); // the fields after the long name are in place
 }
 
 void TestLoader::fullZoom_data()
@@ -375,12 +413,16 @@ void TestLoader::progressRepaintsBeforeEachLayer()
     Header h;
     h.layerCount = 3;
     m.header(h);
-    for (int i = 0; i < 3; ++i)
+    QList<qint64> layerStarts;
+    for (int i = 0; i < 3; ++i) {
+        layerStarts << m.bytes().size();
         m.layer(Layer{}).feature(Feature{});
+    }
     PaintCounter widget;
     QVERIFY(watchLoading(widget, place(QStringLiteral("progress.mapdata"), m.bytes())));
     QCOMPARE(m_data->loaddata(), 1);
     QCOMPARE(widget.layersReadSeen, QList<int>({1, 2, 3}));
+    QCOMPARE(widget.bytesReadSeen, layerStarts); // each repaint comes before its layer is read
     QVERIFY(!widget.layersAttachedEarly);
 }
 
@@ -441,6 +483,12 @@ void TestLoader::cannotOpen()
     QCOMPARE(m_data->loaddata(), int(OrvaneData::LoadCannotOpen));
     verifyEmpty();
     m_data->setOrvaneUtil(&m_util, nullptr, m_dir.path());
+    QCOMPARE(m_data->loaddata(), int(OrvaneData::LoadCannotOpen));
+    verifyEmpty();
+    // A FIFO is refused at once, not waited on for a writer.
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.mapdata"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    m_data->setOrvaneUtil(&m_util, nullptr, pipe);
     QCOMPARE(m_data->loaddata(), int(OrvaneData::LoadCannotOpen));
     verifyEmpty();
 }

@@ -87,6 +87,7 @@ void TestDrawing::lineAndRegionPixels()
     features.push_back(makeFeature(3, qint32(0xFF000000u), {square(20, 20, 60, 60)}));
     features.push_back(makeFeature(3, 0x000000, {square(120, 20, 160, 60)}));
     features.push_back(makeFeature(7, 0x0000FF, {square(180, 20, 220, 60)})); // no such kind
+    features.push_back(makeFeature(3, qint32(0xFF123456u), {square(20, 120, 60, 160)})); // high byte FF, not black
     addLayer(*s.data, makeLayer(std::move(features)));
     s.attach();
     s.core.render();
@@ -104,6 +105,9 @@ void TestDrawing::lineAndRegionPixels()
     QCOMPARE(rgbAt(img, 140, 40), QRgb(0));
     QCOMPARE(rgbAt(img, 120, 40), QRgb(0));
     QCOMPARE(rgbAt(img, 200, 40), white);
+    // Only exactly 0xFF000000 is outline only: 0xFF123456 is filled 0x123456.
+    QCOMPARE(rgbAt(img, 40, 140), QRgb(0x123456));
+    QCOMPARE(rgbAt(img, 20, 140), QRgb(0x123456));
 }
 
 void TestDrawing::layerRules_data()

@@ -245,8 +245,6 @@ private slots:
             << line({{200, 100}, {300, 130}}) << QByteArray("AB") << QStringList{"A@208,110", "B@224,115"} << 1;
         QTest::newRow("leaves the image on the right: 3 do not")
             << line({{200, 100}, {300, 130}}) << QByteArray("ABC") << QStringList{} << 0;
-        QTest::newRow("enters from the left")
-            << line({{-100, 100}, {100, 150}}) << QByteArray("AB") << QStringList{"A@8,135", "B@24,139"} << 1;
         QTest::newRow("far-off ends are clipped exactly")
             << line({{-2000000000, -1000000000}, {2000000000, 1000000000}}) << QByteArray("AB")
             << QStringList{"A@8,12", "B@24,20"} << 1;
@@ -275,6 +273,54 @@ private slots:
         core->exDrawStringLine(name, points, 16, false);
         QCOMPARE(blackTexts(), expected);
         QCOMPARE(core->labelCount, boxes);
+    }
+
+    // One line across each edge, for each of the eight clipping steps: an end
+    // off the image moves onto the edge where the line crosses it. Where the
+    // line starts off the image the first character starts at the edge;
+    // where it ends off the image the characters must fit before the edge.
+    // Those rows are drawn without box tests (as the result layer is), since
+    // the box test alone would refuse a character placed off the image.
+    void clippedAtEachEdge_data()
+    {
+        QTest::addColumn<QPolygon>("points");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("noTest");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("start left of the image") << line({{-100, 100}, {100, 150}}) << QByteArray("AB") << false
+                                                 << QStringList{"A@8,135", "B@24,139"};
+        QTest::newRow("start right of the image") << line({{300, 100}, {100, 150}}) << QByteArray("AB") << false
+                                                  << QStringList{"B@232,125", "A@216,129"};
+        QTest::newRow("start above the image") << line({{100, -100}, {150, 200}}) << QByteArray("AB") << false
+                                               << QStringList{"A@117,16", "B@120,32"};
+        QTest::newRow("start below the image") << line({{100, 400}, {150, 100}}) << QByteArray("AB") << false
+                                               << QStringList{"B@118,294", "A@121,278"};
+        QTest::newRow("end left of the image: 6 fit")
+            << line({{100, 100}, {-100, 150}}) << QByteArray("ABCDEF") << true
+            << QStringList{"F@92,110", "E@76,114", "D@60,118", "C@44,122", "B@28,126", "A@12,130"};
+        QTest::newRow("end left of the image: 7 do not")
+            << line({{100, 100}, {-100, 150}}) << QByteArray("ABCDEFG") << true << QStringList{};
+        QTest::newRow("end right of the image: 2 fit") << line({{200, 100}, {300, 130}}) << QByteArray("AB") << true
+                                                       << QStringList{"A@208,110", "B@224,115"};
+        QTest::newRow("end right of the image: 3 do not")
+            << line({{200, 100}, {300, 130}}) << QByteArray("ABC") << true << QStringList{};
+        QTest::newRow("end above the image: 4 fit") << line({{100, 60}, {130, -200}}) << QByteArray("ABCD") << true
+                                                    << QStringList{"D@100,60", "C@102,44", "B@104,28", "A@106,12"};
+        QTest::newRow("end above the image: 5 do not")
+            << line({{100, 60}, {130, -200}}) << QByteArray("ABCDE") << true << QStringList{};
+        QTest::newRow("end below the image: 4 fit") << line({{100, 230}, {130, 500}}) << QByteArray("ABCD") << true
+                                                    << QStringList{"A@101,246", "B@103,262", "C@105,278", "D@107,294"};
+        QTest::newRow("end below the image: 5 do not")
+            << line({{100, 230}, {130, 500}}) << QByteArray("ABCDE") << true << QStringList{};
+    }
+    void clippedAtEachEdge()
+    {
+        QFETCH(QPolygon, points);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, noTest);
+        QFETCH(QStringList, expected);
+        core->exDrawStringLine(name, points, 16, noTest);
+        QCOMPARE(blackTexts(), expected);
     }
 
     void characterBoxesTakenAfterDrawing()

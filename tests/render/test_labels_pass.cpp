@@ -256,6 +256,24 @@ private slots:
         QCOMPARE(texts(), expected);
     }
 
+    // The part's screen box runs to the pixel of its far corner plus one map
+    // unit: the box x 5..99, y 965..1220 spans pixels (1, 49) to (20, 101),
+    // centre (11, 75), where the far corner alone would give (10, 76). A
+    // result-layer region is labelled there too, in blue.
+    void regionAnchorCountsFarCornerPlusOne()
+    {
+        MapFeatureData region = feature(3, beijing, {});
+        region.coords = {5, 965, 99, 965, 99, 1220, 5, 1220};
+        region.partLengths = {8};
+        region.partCount = 1;
+        region.coordCount = 8;
+        setLayers({labelledLayer({region})});
+        data->tempLayer.features.push_back(region);
+        data->tempLayer.featureCount = 1;
+        core->labelPass(1000);
+        QCOMPARE(texts(), (QStringList{gbk(beijing) + "@13,77", gbk(beijing) + "@13,77 blue"}));
+    }
+
     // Only the first part of a line carries its name.
     void lineFirstPart()
     {

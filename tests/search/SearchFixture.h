@@ -14,6 +14,7 @@
 //   layer 1 "poi", raw: 60 points "P00".."P59", ids 100..159
 //   layer 2 "道路" again, raw:
 //     0  id 1  "南"      region  (5000,5000)-(7000,6000): same key as layer 0's "北京"
+//     1  id 9  "Zo\0Zoo" point   (8000,8000): held as "Zo", cut at its zero byte
 // Units: scaleX = scaleY = unitScale = unitDivisor = 1, so a zoom value is a
 // width in map units.
 #include "MapFeatureData.h"
@@ -94,7 +95,8 @@ inline void fillSourceMap(OrvaneData &d)
     for (int i = 0; i < 60; ++i)
         pois.push_back(feature(100 + i, "P" + QByteArray::number(i).rightJustified(2, '0'), 1, {i * 10, 50}));
     d.layers.push_back(layer("poi", std::move(pois)));
-    d.layers.push_back(layer(roads, {feature(1, nanChar, 3, {5000, 5000, 7000, 5000, 7000, 6000, 5000, 5000})}));
+    d.layers.push_back(layer(roads, {feature(1, nanChar, 3, {5000, 5000, 7000, 5000, 7000, 6000, 5000, 5000}),
+                                     feature(9, QByteArray("Zo\0Zoo", 6), 1, {8000, 8000})}));
     d.layerCount = int(d.layers.size());
 }
 

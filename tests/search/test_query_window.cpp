@@ -57,6 +57,33 @@ void tapEntry(QListWidget *list, int row)
 {
     tap(list->viewport(), list->visualItemRect(list->item(row)).center());
 }
+
+// Replaces the key field's text and runs the search.
+void searchFor(OrvaneQueryUI *window, const QString &key)
+{
+    window->keyEdit->clear();
+    typeText(window->keyEdit, key);
+    tap(window->queryButton);
+}
+
+// The same for a search that finds nothing: the text of the box it shows.
+QString searchForNothing(OrvaneQueryUI *window, const QString &key)
+{
+    QString message;
+    closeNextBox(&message);
+    searchFor(window, key);
+    return message;
+}
+
+int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    return count;
+}
 } // namespace
 
 class TestQueryWindow : public QObject
@@ -146,6 +173,102 @@ private slots:
         QVERIFY(window->isVisible());
         tap(window->backButton);
         QTRY_VERIFY(window.isNull());
+    }
+
+    // Each search empties the list and the keys of the one before; a name
+    // is listed as the bytes before its zero byte, and the bytes after it are
+    // not searched.
+    void searchesInOneWindow()
+    {
+        LoadedMap map;
+        OrvaneUI ui;
+        openFixture(ui, map);
+        QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
+        QVERIFY(window);
+        searchFor(window, gbk->toUnicode(bei));
+        QCOMPARE(window->resultList->count(), 3);
+
+        searchFor(window, QStringLiteral("Zo"));
+        QCOMPARE(window->resultList->count(), 1);
+        QCOMPARE(window->resultList->item(0)->text(), QStringLiteral("Zo"));
+        QCOMPARE(window->resultKeys.size(), 50);
+        QCOMPARE(window->resultKeys[0], "9:" + roads);
+        QVERIFY(window->resultKeys[1].isEmpty());
+
+        QCOMPARE(searchForNothing(window, QStringLiteral("Zoo")), QStringLiteral("No Result     "));
+        QCOMPARE(window->resultList->count(), 0);
+        QVERIFY(window->resultKeys[0].isEmpty());
+        window->close();
+    }
+
+    // A key GBK cannot hold is refused without a search (no name gets
+    // decoded), after the list of the search before is emptied.
+    void keyOutsideGbk()
+    {
+        LoadedMap map;
+        OrvaneUI ui;
+        openFixture(ui, map);
+        QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
+        QVERIFY(window);
+        const QString emoji = QStringLiteral("\U0001F600");
+        QCOMPARE(searchForNothing(window, emoji), QStringLiteral("No Result     "));
+        for (const MapLayer &layer : ui.data->layers) {
+            for (MapFeature f : layer.features)
+                QVERIFY2(f.nameLength() == 0, "no name decoded: nothing was searched");
+        }
+
+        searchFor(window, QStringLiteral("Park"));
+        QCOMPARE(window->resultList->count(), 1);
+        QCOMPARE(searchForNothing(window, QStringLiteral("Park") + emoji), QStringLiteral("No Result     "));
+        QCOMPARE(window->resultList->count(), 0);
+        QVERIFY(window->resultKeys[0].isEmpty());
+        QVERIFY(window->isVisible());
+        window->close();
+    }
+
+    // Show redraws the map at once: the result is in the main window's map
+    // picture, in red, before anything else paints.
+    void showRepaintsTheMap()
+    {
+        LoadedMap map;
+        OrvaneUI ui;
+        ui.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ui));
+        openFixture(ui, map);
+        ui.map_repaint();
+        QVERIFY(!ui.core->needRedraw);
+        QCOMPARE(redPixels(ui.core->mapImage), 0);
+        QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
+        QVERIFY(window);
+        searchFor(window, gbk->toUnicode(jingBei));
+        QCOMPARE(window->resultList->count(), 1);
+        tapEntry(window->resultList, 0);
+        tap(window->queryButton);
+        QVERIFY(window.isNull() || !window->isVisible());
+        QVERIFY(!ui.core->needRedraw);
+        QVERIFY2(redPixels(ui.core->mapImage) > 1000, "the region drawn in red");
+    }
+
+    // Show of a result that is no longer on the map (its layer renamed here)
+    // changes nothing and leaves the window open for another choice.
+    void showFindsNothingWindowStays()
+    {
+        LoadedMap map;
+        OrvaneUI ui;
+        openFixture(ui, map);
+        QPointer<OrvaneQueryUI> window = openSearchWindow(ui);
+        QVERIFY(window);
+        searchFor(window, QStringLiteral("Park"));
+        tapEntry(window->resultList, 0);
+        QCOMPARE(window->showMode, 1);
+        ui.data->layers[0].name = "gone";
+        const MapRect before = ui.core->viewRect;
+        tap(window->queryButton);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(ui.core->viewRect, before);
+        QCOMPARE(ui.data->tempLayer.featureCount, 0);
+        window->close();
     }
 
     void noMapNoWindow()

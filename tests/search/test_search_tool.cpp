@@ -3,6 +3,8 @@
 #include "SearchFixture.h"
 #include "ToolRun.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace fixture;
@@ -11,6 +13,23 @@ namespace {
 ToolRun runTool(const QStringList &arguments)
 {
     return runOrvanetool(QStringList{QStringLiteral("search")} + arguments);
+}
+
+// Names and a layer name holding the characters a result line is split by:
+// layer "a<TAB>b"; features 1 "x<LF>y", 2 "c:\d", 3 "<CR>乗z", where 乗
+// is 81 5C in GBK, its second byte a backslash.
+QString writeControlCharacterMap(const QTemporaryDir &dir)
+{
+    OrvaneData d;
+    fillSourceMap(d);
+    d.layers.clear();
+    d.layers.push_back(layer("a\tb", {feature(1, "x\ny", 1, {10, 10}), feature(2, "c:\\d", 1, {20, 20}),
+                                     feature(3, "\r\x81\x5cz", 1, {30, 30})}));
+    d.layerCount = 1;
+    const QString path = dir.filePath(QStringLiteral("control.mapdata"));
+    if (!MapWriter::write(d, path))
+        qFatal("control character map not written");
+    return path;
 }
 } // namespace
 
@@ -42,6 +61,41 @@ private slots:
         const ToolRun run = runTool({map.path, key});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, expectedOut);
+    }
+
+    // One line per result whatever the names hold: the decoded texts are
+    // escaped, and --json gives the same results as one object a line.
+    void oneLinePerResult()
+    {
+        QTemporaryDir dir;
+        const QString path = writeControlCharacterMap(dir);
+        const ToolRun text = runTool({path, QString()});
+        QCOMPARE(text.exitCode, 0);
+        QCOMPARE(text.out, QByteArray("1:a\\tb\tx\\ny\n"
+                                      "2:a\\tb\tc:\\\\d\n"
+                                      "3:a\\tb\t\\r乗z\n"));
+
+        const ToolRun json = runTool({QStringLiteral("--json"), path, QString()});
+        QCOMPARE(json.exitCode, 0);
+        const QList<QByteArray> lines = json.out.split('\n');
+        QCOMPARE(lines.size(), 4); // three objects and the end of the last line
+        QVERIFY(lines.last().isEmpty());
+        const QStringList names{QStringLiteral("x\ny"), QStringLiteral("c:\\d"), QStringLiteral("\r乗z")};
+        for (int i = 0; i < 3; ++i) {
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(lines[i], &error);
+            QVERIFY2(error.error == QJsonParseError::NoError, lines[i].constData());
+            const QJsonObject o = doc.object();
+            QCOMPARE(o.size(), 3);
+            QCOMPARE(o.value(QStringLiteral("id")).toInt(-1), i + 1);
+            QCOMPARE(o.value(QStringLiteral("layer")).toString(), QStringLiteral("a\tb"));
+            QCOMPARE(o.value(QStringLiteral("name")).toString(), names[i]);
+        }
+
+        const ToolRun none = runTool({QStringLiteral("--json"), path, QStringLiteral("park")});
+        QCOMPARE(none.exitCode, 1);
+        QVERIFY(none.out.isEmpty());
+        QCOMPARE(none.err.trimmed(), QByteArray("No Result"));
     }
 
     void emptyKeyListsFifty()

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TempDeviceRoot::TempDeviceRoot()
     : m_dir(QDir::tempPath() + QStringLiteral("/orvane root $(x) 'q';XXXXXX"))
@@ -35,6 +39,24 @@ QString TempDeviceRoot::place(const QString &phonePath) const
 bool TempDeviceRoot::mkdir(const QString &phonePath) const
 {
     return QDir().mkpath(m_dir.path() + phonePath);
+}
+
+QByteArray TempDeviceRoot::placeRaw(const QString &phoneFolder, const QByteArray &rawName) const
+{
+    mkdir(phoneFolder);
+    QByteArray folder = QFile::encodeName(m_dir.path() + phoneFolder);
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder + rawName;
+}
+
+bool writeRawFile(const QByteArray &rawPath, const QByteArray &bytes)
+{
+    const int fd = ::open(rawPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
 }
 
 namespace {
@@ -98,4 +120,16 @@ QString sharedDataDir()
 {
     const QString dir = QStringLiteral(ORVANE_SHARED_DIR);
     return QFileInfo(dir).isDir() ? QFileInfo(dir).canonicalFilePath() : QString();
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -17,12 +18,18 @@ public:
     // creating the parent folders.
     QString place(const QString &phonePath) const;
     bool mkdir(const QString &phonePath) const;
+    // The same for a file name given as raw bytes (GBK, as the phone names
+    // files), which a QString path cannot name: the full path as bytes.
+    QByteArray placeRaw(const QString &phoneFolder, const QByteArray &rawName) const;
 
 private:
     QTemporaryDir m_dir;
     QByteArray m_previous;
     bool m_hadPrevious = false;
 };
+
+// Writes `bytes` to the file at a raw path (see TempDeviceRoot::placeRaw).
+bool writeRawFile(const QByteArray &rawPath, const QByteArray &bytes);
 
 // Runs `answer` on the next modal widget (dialog, message box, menu) as soon
 // as it is shown; tests use it to close boxes that would wait for a person.
@@ -33,3 +40,8 @@ int pendingModalAnswers();
 
 // The folder with the real data beside the repository, or an empty string.
 QString sharedDataDir();
+
+// A file written whole with `bytes`; false when it could not be.
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
+// A file's bytes, or "(unreadable)".
+QByteArray readFileBytes(const QString &path);

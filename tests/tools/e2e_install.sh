@@ -68,6 +68,8 @@ root="$work/device root"
   fail "the installed make-demo-root failed: $(cat "$work/demo.out")"
 [ -f "$root/diska/.system/QTDownLoad/orvane/res/menubar.png" ] || fail "make-demo-root placed no pictures"
 [ -f "$root/diska/MyPrograms/beijing.mapdata" ] || fail "make-demo-root built no Beijing map: $(cat "$work/demo.out")"
+[ -x "$root/diska/.system/QTDownLoad/orvane/bluez/bin/rfcomm" ] && [ -x "$root/stand-in-path/insmod" ] ||
+  fail "make-demo-root placed no simulated receiver"
 
 # --- the Debian package -------------------------------------------------------
 if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then

@@ -84,6 +84,8 @@ private slots:
         QVERIFY(QDir::setCurrent(m_dir.path()));
         m_map = m_dir.filePath("sample.mapdata");
         QCOMPARE(runOrvanetool({"sample", "--out", m_map}).exitCode, 0);
+        m_track = m_dir.filePath("track.txt");
+        QVERIFY(writeFile(m_track, "123519,230394,1163500000,399500000,22,84,545\n123520,230394,0,0,0,0,0\n"));
     }
 
     void topLevel_data()
@@ -123,7 +125,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         const QStringList names = listedCommands();
-        for (const char *known : {"convert", "draw-resources", "info", "render", "sample", "search"})
+        for (const char *known : {"convert", "draw-resources", "gpx", "info", "nmea", "render", "sample", "search", "stats",
+                                  "track"})
             QVERIFY2(names.contains(QLatin1String(known)), qPrintable(names.join(u' ')));
         for (const QString &name : names)
             QTest::newRow(qPrintable(name)) << name;
@@ -180,6 +183,23 @@ private slots:
         QTest::newRow("info: two maps") << "info" << QStringList{"MAP", "MAP"};
         QTest::newRow("info: empty input") << "info" << QStringList{"-"};
         QTest::newRow("render: nothing") << "render" << QStringList();
+        QTest::newRow("render: missing track") << "render" << QStringList{"MAP", "--out", "x.png", "--track", "nosuch.txt"};
+        QTest::newRow("render: track a folder") << "render" << QStringList{"MAP", "--out", "x.png", "--track", "."};
+        QTest::newRow("render: map and track both standard input")
+            << "render" << QStringList{"-", "--out", "x.png", "--track", "-"};
+        QTest::newRow("gpx: nothing") << "gpx" << QStringList();
+        QTest::newRow("gpx: two tracks") << "gpx" << QStringList{"TRACK", "TRACK"};
+        QTest::newRow("gpx: missing track") << "gpx" << QStringList{"nosuch.txt"};
+        QTest::newRow("gpx: a folder") << "gpx" << QStringList{"."};
+        QTest::newRow("gpx: out into a missing folder") << "gpx" << QStringList{"TRACK", "--out", "nosuch/t.gpx"};
+        QTest::newRow("track: nothing") << "track" << QStringList();
+        QTest::newRow("track: no --out") << "track" << QStringList{"TRACK"};
+        QTest::newRow("track: missing source") << "track" << QStringList{"nosuch.gpx", "--out", "t.txt"};
+        QTest::newRow("track: a folder") << "track" << QStringList{".", "--out", "t.txt"};
+        QTest::newRow("track: out into a missing folder") << "track" << QStringList{"TRACK", "--out", "nosuch/t.txt"};
+        QTest::newRow("stats: nothing") << "stats" << QStringList();
+        QTest::newRow("stats: two tracks") << "stats" << QStringList{"TRACK", "TRACK"};
+        QTest::newRow("stats: missing track") << "stats" << QStringList{"nosuch.txt"};
         QTest::newRow("sample: nothing") << "sample" << QStringList();
         QTest::newRow("search: no key") << "search" << QStringList{"MAP"};
         QTest::newRow("draw-resources: nothing") << "draw-resources" << QStringList();
@@ -190,6 +210,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, arguments);
         arguments.replaceInStrings(QStringLiteral("MAP"), m_map);
+        arguments.replaceInStrings(QStringLiteral("TRACK"), m_track);
         checkRefusal(runOrvanetool(QStringList{name} + arguments), "orvanetool " + name.toUtf8() + ": ");
     }
 
@@ -210,6 +231,15 @@ private slots:
                                           << QStringList{"render", "IN", "--out", "OUT"} << true;
         QTest::newRow("sample --out -") << QStringList{"sample", "--out", "-"} << QString()
                                         << QStringList{"sample", "--out", "OUT"} << true;
+        const QString track = QStringLiteral("TRACK");
+        QTest::newRow("gpx -") << QStringList{"gpx", "-"} << track << QStringList{"gpx", "IN"} << false;
+        QTest::newRow("gpx - --out -") << QStringList{"gpx", "-", "--out", "-"} << track
+                                       << QStringList{"gpx", "IN", "--out", "OUT"} << true;
+        QTest::newRow("stats -") << QStringList{"stats", "-"} << track << QStringList{"stats", "IN"} << false;
+        QTest::newRow("track - --out -") << QStringList{"track", "-", "--out", "-"} << QStringLiteral("GPX")
+                                         << QStringList{"track", "IN", "--out", "OUT"} << true;
+        QTest::newRow("render --track -") << QStringList{"render", "MAPFILE", "--track", "-", "--out", "-"} << track
+                                          << QStringList{"render", "MAPFILE", "--track", "IN", "--out", "OUT"} << true;
         QTest::newRow("convert - --out -") << QStringList{"convert", "-", "--style", "STYLE", "--title", "T", "--out", "-"} << source
                                            << QStringList{"convert", "IN", "--style", "STYLE", "--title", "T", "--out", "OUT"} << true;
     }
@@ -226,9 +256,14 @@ private slots:
                                   R"("geometry":{"type":"LineString","coordinates":[[116.3,40.0],[116.31,40.01]]}}]})"));
         const QString style = m_dir.filePath("lines.json");
         QVERIFY(writeFile(style, R"({"layers":[{"name":"lines","kind":"line"}]})"));
-        streamed.replaceInStrings(QStringLiteral("STYLE"), style);
-        withFiles.replaceInStrings(QStringLiteral("STYLE"), style);
-        const QString in = inputFile == u"MAP" ? m_map : inputFile == u"SOURCE" ? source : QString();
+        const QString gpx = m_dir.filePath("track.gpx");
+        QVERIFY(writeFile(gpx, R"(<gpx><trk><trkseg><trkpt lat="39.95" lon="116.35"/></trkseg></trk></gpx>)"));
+        for (QStringList *arguments : {&streamed, &withFiles}) {
+            arguments->replaceInStrings(QStringLiteral("STYLE"), style);
+            arguments->replaceInStrings(QStringLiteral("MAPFILE"), m_map);
+        }
+        const QMap<QString, QString> inputs{{"MAP", m_map}, {"SOURCE", source}, {"TRACK", m_track}, {"GPX", gpx}};
+        const QString in = inputs.value(inputFile);
         const QString out = m_dir.filePath("out.bin");
         QFile::remove(out);
 
@@ -245,6 +280,7 @@ private slots:
 private:
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/orvane conventions $(x) 'q';XXXXXX")};
     QString m_map;
+    QString m_track;
 };
 
 QTEST_GUILESS_MAIN(TestConventions)

@@ -4,12 +4,15 @@
 #include "MapFeatureData.h"
 #include "MapFixture.h"
 #include "OrvaneUtil.h"
+#include "TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
 #include <cstring>
 #include <limits>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(MapRect)
 
@@ -213,12 +216,17 @@ void TestDecoders::mapTitle()
     writeFile(QStringLiteral("short.mapdata"), good.bytes().left(11));
     writeFile(QStringLiteral("zero.mapdata"), QByteArray::fromHex("00000000000000000003610062"));
     QDir(dir.path()).mkdir(QStringLiteral("folder.mapdata"));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.mapdata"))).constData(), 0600) == 0);
+    const QByteArray gbkName = QFile::encodeName(dir.path()) + "/\xb5\xd8\xcd\xbc.mapdata"; // 地图, not UTF-8
+    QVERIFY(writeRawFile(gbkName, good.bytes()));
 
     QCOMPARE(util.getMapName(dir.filePath(QStringLiteral("good map.mapdata"))), std::optional(h.title));
     QCOMPARE(util.getMapName(dir.filePath(QStringLiteral("zero.mapdata"))), std::optional(QByteArray("a")));
     QCOMPARE(util.getMapName(dir.filePath(QStringLiteral("short.mapdata"))), std::nullopt);
     QCOMPARE(util.getMapName(dir.filePath(QStringLiteral("folder.mapdata"))), std::nullopt);
     QCOMPARE(util.getMapName(dir.filePath(QStringLiteral("missing.mapdata"))), std::nullopt);
+    QCOMPARE(util.getMapName(dir.filePath(QStringLiteral("pipe.mapdata"))), std::nullopt); // at once, no writer
+    QCOMPARE(util.getMapName(gbkName), std::optional(h.title));
 }
 
 void TestDecoders::pointsOfPart_data()

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// The scratch files of the Bluetooth link. The first three lie in the tool
+// folder (OrvaneUI::toolFolder()); the adapter dump always on the internal
+// disk, as a phone path (it goes through devicePath()).
+inline QString btonReportPath(const QString &toolFolder)
+{
+    return toolFolder + QStringLiteral("/bton_result.txt");
+}
+
+inline QString processListingPath(const QString &toolFolder)
+{
+    return toolFolder + QStringLiteral("/btps.txt");
+}
+
+// Kept between runs: the next press of the Bluetooth button offers its list.
+inline QString scanFilePath(const QString &toolFolder)
+{
+    return toolFolder + QStringLiteral("/bthcitool_scan.txt");
+}
+
+inline constexpr char kAdapterDumpPhonePath[] = "/diska/bthciconfig.txt";

@@ -1,0 +1,275 @@
+// The bring-up worker against the demo's stand-in tools in a device root
+// whose path holds blanks, quotes and "$": the exact commands in their order,
+// where the sequence stops, the library path, the daemon stop and the one
+// message handed to the UI thread. Times run at 1/100.
+#include "BluetoothStandIns.h"
+#include "BringUpWait.h"
+#include "MapBTGPS.h"
+#include "OrvaneUI.h"
+#include "TestSupport.h"
+#include "ZMessageBox.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+// How the demo's report ends: the marker, then the chip's address 00:0a:3a:58:12:9f.
+const QByteArray kReportEnd = "Reading 10 bytes\n04 0e 0a 01 09 10 00 00 0a 3a 58 12 9f \n";
+
+// Two daemons, one line naming two of them, a kernel thread whose name holds
+// "rfcomm", one with a terminal and one whose number is not a number.
+const QByteArray kListing = "  PID TTY          TIME CMD\n"
+                            "    1 ?        00:00:01 init\n"
+                            "  812 ?        00:00:00 hcid\n"
+                            "  813 ?        00:00:00 hcid -f rfcomm.conf\n"
+                            "   95 ?        00:00:00 krfcommd\n"
+                            " 4711 pts/0    00:00:00 sdpd\n"
+                            " 9$(x) ?       00:00:00 pand\n";
+
+// The calls a bring-up makes, built step by step.
+struct Expect
+{
+    QString folder; // the tool folder
+    QString root;   // the device root
+    QList<QStringList> calls;
+
+    void add(const QStringList &call) { calls << call; }
+    QString tool(const char *relative) const { return folder + QLatin1String(relative); }
+
+    void modules()
+    {
+        for (const char *module : {"bluez", "sco", "l2cap", "rfcomm", "bnep", "hidp", "hci_uart"})
+            add({QStringLiteral("insmod"), tool("/btmod/") + QLatin1String(module) + QStringLiteral(".o")});
+    }
+    void asRoot(const char *script, const QString &argument)
+    {
+        add({QStringLiteral("start-stop-daemon"), QStringLiteral("--start"), QStringLiteral("-c"),
+             QStringLiteral("root"), QStringLiteral("-x"), tool(script), argument});
+        add({tool(script), argument}); // what the stand-in runs
+    }
+    void stops(const QStringList &numbers)
+    {
+        add({QStringLiteral("ps"), QStringLiteral("-A")});
+        for (const QString &number : numbers)
+            asRoot("/etc/init.d/killpid", number);
+    }
+    void firmwareAndStack(const char *initScript)
+    {
+        add({root + QStringLiteral("/usr/SYSbt/dload"), QStringLiteral("/dev/ttyS1"), QStringLiteral("1"),
+             QStringLiteral("460800"), QStringLiteral("000a3a58129f"), QStringLiteral("0")});
+        add({tool("/bin/ezx-hciattach"), QStringLiteral("-d")});
+        asRoot(initScript, QStringLiteral("start"));
+        add({tool("/sbin/hciconfig"), QStringLiteral("-a")});
+    }
+};
+
+QByteArray fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+} // namespace
+
+class TestBringUp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sequence_data();
+    void sequence();
+    void stopsAtTheReport_data();
+    void stopsAtTheReport();
+    void withoutToolFolderTheUiThreadSaysSo();
+    void libraryPath_data();
+    void libraryPath();
+    void secondBringUpRefusedWhileOneRuns();
+};
+
+void TestBringUp::initTestCase()
+{
+    qputenv("ORVANE_TIME_SCALE", "0.01");
+}
+
+void TestBringUp::sequence_data()
+{
+    QTest::addColumn<bool>("withScan");
+    QTest::addColumn<bool>("onCard");
+    QTest::newRow("with scan") << true << false;
+    QTest::newRow("without scan") << false << false;
+    QTest::newRow("memory card installation, with scan") << true << true;
+}
+
+void TestBringUp::sequence()
+{
+    QFETCH(bool, withScan);
+    QFETCH(bool, onCard);
+    TempDeviceRoot root;
+    BluetoothStandIns tools(root);
+    QVERIFY(tools.ready());
+    tools.setOutput("ORVANE_PS_LISTING", kListing);
+    QVERIFY(root.mkdir(QStringLiteral("/diska")));
+    QString toolFolder = tools.toolFolder();
+    if (onCard) {
+        // The card's marker file and the tool folder moved onto the card.
+        QFile(root.place(QStringLiteral("/mmc/mmca1/.system/QTDownLoad/orvane/res/readme.txt"))).open(QIODevice::WriteOnly);
+        const QString card = root.path() + QStringLiteral("/mmc/mmca1/.system/QTDownLoad/orvane/bluez");
+        QVERIFY(QDir().rename(toolFolder, card));
+        toolFolder = card;
+    }
+    // An old scan file: a bring-up without scan leaves it alone.
+    QFile old(toolFolder + QStringLiteral("/bthcitool_scan.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("Scanning ...\n\t00:11:22:33:44:55\tOld\n");
+    old.close();
+
+    OrvaneUI window;
+    QCOMPARE(window.installedOnDisk, char(onCard ? 0 : 1));
+    QCOMPARE(window.toolFolder(), toolFolder);
+    MapBTGPS worker(&window, withScan);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    worker.startBT();
+    // 10 s of waits, 20 s with the scan, at 1/100.
+    QVERIFY(elapsed.elapsed() >= (withScan ? 200 : 100));
+
+    Expect expect{toolFolder, root.path(), {}};
+    expect.modules();
+    expect.add({expect.tool("/bin/bton")});
+    expect.stops({QStringLiteral("812"), QStringLiteral("813"), QStringLiteral("95")});
+    expect.firmwareAndStack(onCard ? "/etc/init.d/bluetooth_mmc" : "/etc/init.d/bluetooth");
+    if (withScan)
+        expect.add({expect.tool("/bin/hcitool"), QStringLiteral("scan")});
+    QCOMPARE(tools.calls(), expect.calls);
+
+    // The redirections landed where the commands' "> file" pointed.
+    QVERIFY(fileText(toolFolder + QStringLiteral("/bton_result.txt")).endsWith(kReportEnd));
+    QCOMPARE(fileText(toolFolder + QStringLiteral("/btps.txt")), kListing);
+    QVERIFY(fileText(root.path() + QStringLiteral("/diska/bthciconfig.txt")).startsWith("hci0:"));
+    QCOMPARE(fileText(toolFolder + QStringLiteral("/bthcitool_scan.txt")),
+             withScan ? QByteArray("Scanning ...\n\t00:0B:0D:88:A1:5C\tDemo GPS\n")
+                      : QByteArray("Scanning ...\n\t00:11:22:33:44:55\tOld\n"));
+}
+
+void TestBringUp::stopsAtTheReport_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::newRow("no marker") << QByteArray("Demo Bluetooth chip on\nReading 8 bytes\n00 0a 3a 58 12 9f \n");
+    QTest::newRow("marker on the last line") << QByteArray("Demo Bluetooth chip on\nReading 10 bytes\n");
+    QTest::newRow("empty report") << QByteArray();
+}
+
+// The modules are loaded and the library path set; no daemon is touched, no
+// firmware loaded, nothing scanned, and nothing is said.
+void TestBringUp::stopsAtTheReport()
+{
+    QFETCH(QByteArray, report);
+    TempDeviceRoot root;
+    BluetoothStandIns tools(root);
+    QVERIFY(tools.ready());
+    tools.setOutput("ORVANE_BTON_REPORT", report);
+    OrvaneUI window;
+    MapBTGPS worker(&window, true);
+    worker.startBT();
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    Expect expect{tools.toolFolder(), root.path(), {}};
+    expect.modules();
+    expect.add({expect.tool("/bin/bton")});
+    QCOMPARE(tools.calls(), expect.calls);
+    QVERIFY(qgetenv("LD_LIBRARY_PATH").endsWith(QFile::encodeName(tools.toolFolder() + QStringLiteral("/lib"))));
+    QVERIFY(!QFile::exists(tools.toolFolder() + QStringLiteral("/bthcitool_scan.txt")));
+}
+
+// Without a tool folder "bton" cannot even write its report: the worker hands
+// "BtoothInstFail" to the UI thread, which shows it, and nothing after bton runs.
+void TestBringUp::withoutToolFolderTheUiThreadSaysSo()
+{
+    TempDeviceRoot root;
+    BluetoothStandIns tools(root);
+    QVERIFY(tools.ready());
+    QVERIFY(QDir(tools.toolFolder()).removeRecursively());
+    OrvaneUI window;
+    QString shown;
+    QThread *shownOn = nullptr;
+    answerNextModal([&](QWidget *w) {
+        auto *box = qobject_cast<ZMessageBox *>(w);
+        QVERIFY(box);
+        shown = box->text();
+        shownOn = QThread::currentThread();
+        box->firstButton()->click();
+    });
+    QVERIFY(MapBTGPS::launch(&window, true));
+    QVERIFY(waitForBringUpEnd());
+    QTRY_COMPARE(shown, QStringLiteral("BtoothInstFail"));
+    QCOMPARE(shownOn, window.thread());
+
+    Expect expect{tools.toolFolder(), root.path(), {}};
+    expect.modules();
+    QCOMPARE(tools.calls(), expect.calls);
+}
+
+void TestBringUp::libraryPath_data()
+{
+    QTest::addColumn<QByteArray>("before"); // "-": unset
+    QTest::addColumn<QString>("after");     // %1: the tool folder
+    QTest::newRow("unset") << QByteArray("-") << QStringLiteral("%1/lib");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("%1/lib");
+    QTest::newRow("another folder") << QByteArray("/opt/lib") << QStringLiteral("/opt/lib:%1/lib");
+    QTest::newRow("already holds the tool folder") << QByteArray("%1/lib:/opt/lib") << QStringLiteral("%1/lib:/opt/lib");
+}
+
+void TestBringUp::libraryPath()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, after);
+    TempDeviceRoot root;
+    BluetoothStandIns tools(root);
+    QVERIFY(tools.ready());
+    OrvaneUI window;
+    const QByteArray folder = QFile::encodeName(tools.toolFolder());
+    if (before == "-")
+        qunsetenv("LD_LIBRARY_PATH");
+    else
+        qputenv("LD_LIBRARY_PATH", QByteArray(before).replace("%1", folder));
+    MapBTGPS worker(&window, false);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    worker.setenv();
+    QVERIFY(elapsed.elapsed() >= 10); // the 1 s wait, also when nothing changed
+    QCOMPARE(qgetenv("LD_LIBRARY_PATH"), after.arg(tools.toolFolder()).toLocal8Bit());
+}
+
+void TestBringUp::secondBringUpRefusedWhileOneRuns()
+{
+    TempDeviceRoot root;
+    BluetoothStandIns tools(root);
+    QVERIFY(tools.ready());
+    OrvaneUI window;
+    QVERIFY(MapBTGPS::launch(&window, true));
+    QVERIFY(MapBTGPS::bringUpRunning());
+    QVERIFY(!MapBTGPS::launch(&window, false));
+    QVERIFY(waitForBringUpEnd());
+
+    auto calls = tools.calls();
+    const auto named = [&](const QString &program) {
+        return std::count_if(calls.begin(), calls.end(), [&](const QStringList &c) { return c.first() == program; });
+    };
+    QCOMPARE(named(tools.toolFolder() + QStringLiteral("/bin/bton")), 1);
+    QCOMPARE(calls.last(), QStringList({tools.toolFolder() + QStringLiteral("/bin/hcitool"), QStringLiteral("scan")}));
+
+    // Once it has ended, the next one runs.
+    tools.clearCalls();
+    QVERIFY(MapBTGPS::launch(&window, false));
+    QVERIFY(waitForBringUpEnd());
+    calls = tools.calls();
+    QCOMPARE(named(tools.toolFolder() + QStringLiteral("/bin/bton")), 1);
+    QCOMPARE(calls.last().first(), tools.toolFolder() + QStringLiteral("/sbin/hciconfig"));
+}
+
+QTEST_MAIN(TestBringUp)
+#include "test_bringup.moc"

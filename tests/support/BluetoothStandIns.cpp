@@ -1,0 +1,75 @@
+#include "BluetoothStandIns.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+const char kToolFolder[] = "/diska/.system/QTDownLoad/orvane/bluez";
+}
+
+BluetoothStandIns::BluetoothStandIns(const TempDeviceRoot &root)
+    : m_root(root.path()), m_work(QDir::tempPath() + QStringLiteral("/orvane stand-ins $x.XXXXXX"))
+{
+    m_oldPath = qgetenv("PATH");
+    m_hadLibraryPath = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
+    m_oldLibraryPath = qgetenv("LD_LIBRARY_PATH");
+
+    const QString pathDir = m_work.filePath(QStringLiteral("path"));
+    const int status = QProcess::execute(
+        QStringLiteral("bash"), {QStringLiteral(ORVANE_SOURCE_DIR "/scripts/demo-bluetooth/install"), m_root, pathDir});
+    qputenv("PATH", QFile::encodeName(pathDir) + ':' + m_oldPath);
+    qputenv("ORVANE_TOOL_LOG", QFile::encodeName(m_work.filePath(QStringLiteral("calls.log"))));
+
+    // The machine's own tools must never be reached, whatever went wrong.
+    m_ready = status == 0;
+    for (const char *name : {"insmod", "ps", "start-stop-daemon"})
+        m_ready = m_ready && QStandardPaths::findExecutable(QLatin1String(name)) == pathDir + u'/' + QLatin1String(name);
+}
+
+BluetoothStandIns::~BluetoothStandIns()
+{
+    qputenv("PATH", m_oldPath);
+    if (m_hadLibraryPath)
+        qputenv("LD_LIBRARY_PATH", m_oldLibraryPath);
+    else
+        qunsetenv("LD_LIBRARY_PATH");
+    qunsetenv("ORVANE_TOOL_LOG");
+    for (const QByteArray &variable : std::as_const(m_variables))
+        qunsetenv(variable.constData());
+}
+
+QString BluetoothStandIns::toolFolder() const
+{
+    return m_root + QLatin1String(kToolFolder);
+}
+
+QList<QStringList> BluetoothStandIns::calls() const
+{
+    QFile log(m_work.filePath(QStringLiteral("calls.log")));
+    QList<QStringList> calls;
+    if (!log.open(QIODevice::ReadOnly))
+        return calls;
+    for (const QByteArray &line : log.readAll().split('\n'))
+        if (!line.isEmpty())
+            calls << QString::fromLocal8Bit(line).split(u'\t');
+    return calls;
+}
+
+void BluetoothStandIns::clearCalls()
+{
+    QFile::remove(m_work.filePath(QStringLiteral("calls.log")));
+}
+
+void BluetoothStandIns::setOutput(const char *variable, const QByteArray &text)
+{
+    const QString path = m_work.filePath(QString::fromLatin1(variable) + QStringLiteral(".txt"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    qputenv(variable, QFile::encodeName(path));
+    m_variables << QByteArray(variable);
+}

@@ -1,0 +1,127 @@
+// orvanetool stats: the figures of small tracks, the distances checked
+// against values computed apart from the tool (on the same sphere of radius
+// 6,371,008.8 m, by Vincenty's formula rather than the haversine).
+#include "TestSupport.h"
+#include "ToolRun.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+namespace {
+const QStringList kKeys{"bbox",    "distanceMetres", "durationSeconds", "firstTime",       "lastTime",
+                        "maxSpeedKmh", "meanSpeedKmh", "points",          "pointsOutOfRange", "pointsWithoutFix"};
+constexpr double kNull = -1; // for a figure the track does not give
+} // namespace
+
+class TestTrackStats : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void figures_data();
+    void figures();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestTrackStats::figures_data()
+{
+    QTest::addColumn<QByteArray>("track");
+    QTest::addColumn<QByteArray>("exact"); // the figures compared exactly, as JSON
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<double>("meanKmh");
+
+    QTest::newRow("one degree of latitude")
+        << QByteArray("120000,010124,100000000,400000000,10,0,0\n120100,010124,100000000,410000000,20,0,0\n")
+        << QByteArray(R"({"points":2,"pointsWithoutFix":0,"firstTime":"2024-01-01T12:00:00Z",)"
+                      R"("lastTime":"2024-01-01T12:01:00Z","durationSeconds":60,"maxSpeedKmh":37.04,)"
+                      R"("bbox":{"west":10,"south":40,"east":10,"north":41}})")
+        << 111195.08023353 << 6671.704814012;
+    QTest::newRow("one degree of longitude at 60 N, no times")
+        << QByteArray(",,100000000,600000000,5,0,0\n,,110000000,600000000,3,0,0\n")
+        << QByteArray(R"({"points":2,"pointsWithoutFix":0,"firstTime":null,"lastTime":null,"durationSeconds":null,)"
+                      R"("maxSpeedKmh":9.26,"bbox":{"west":10,"south":60,"east":11,"north":60}})")
+        << 55597.01086490 << kNull;
+    QTest::newRow("across the antimeridian")
+        << QByteArray("000000,010100,1795000000,-100000000,0,0,0\n000010,010100,-1795000000,-100000000,0,0,0\n")
+        << QByteArray(R"({"points":2,"pointsWithoutFix":0,"firstTime":"2000-01-01T00:00:00Z",)"
+                      R"("lastTime":"2000-01-01T00:00:10Z","durationSeconds":10,"maxSpeedKmh":0,)"
+                      R"("bbox":{"west":-179.5,"south":-10,"east":179.5,"north":-10}})")
+        << 109505.73519924 << 39422.06467173;
+    QTest::newRow("there and back, lines without a fix between")
+        << QByteArray("080000,010124,1163000000,399000000,1,0,0\n080100,010124,0,0,99,0,0\n"
+                      "080500,010124,1164000000,399500000,2,0,0\n080600,010124,0,399500000,99,0,0\n"
+                      "081000,010124,1163000000,399000000,3,0,0\n")
+        << QByteArray(R"({"points":5,"pointsWithoutFix":2,"firstTime":"2024-01-01T08:00:00Z",)"
+                      R"("lastTime":"2024-01-01T08:10:00Z","durationSeconds":600,"maxSpeedKmh":5.556,)"
+                      R"("bbox":{"west":116.3,"south":39.9,"east":116.4,"north":39.95}})")
+        << 20359.48484879 << 122.15690909;
+    QTest::newRow("times across midnight with decimals, unreadable ones passed over")
+        << QByteArray("bad,311299,10,20,0,0,0\n235959.5,311299,10,20,0,0,0\n000001.25,010100,10,21,0,0,0\n"
+                      "xx,yy,10,22,0,0,0\n")
+        << QByteArray(R"({"points":4,"pointsWithoutFix":0,"firstTime":"1999-12-31T23:59:59.5Z",)"
+                      R"("lastTime":"2000-01-01T00:00:01.25Z","durationSeconds":1.75,"maxSpeedKmh":0,)"
+                      R"("bbox":{"west":0.000001,"south":0.000002,"east":0.000001,"north":0.0000022}})")
+        << 0.02223901605 << 0.04574883301;
+    QTest::newRow("beyond the ranges of degrees")
+        << QByteArray("120000,010124,1800000000,-900000000,9,0,0\n120001,010124,1800000001,1,99,0,0\n"
+                      "120002,010124,1,-900000001,99,0,0\n120003,010124,-1800000000,-900000000,8,0,0\n")
+        << QByteArray(R"({"points":4,"pointsWithoutFix":0,"pointsOutOfRange":2,"firstTime":"2024-01-01T12:00:00Z",)"
+                      R"("lastTime":"2024-01-01T12:00:03Z","durationSeconds":3,"maxSpeedKmh":16.668,)"
+                      R"("bbox":{"west":-180,"south":-90,"east":180,"north":-90}})")
+        << 0.0 << 0.0;
+    QTest::newRow("one point")
+        << QByteArray("120000,010124,100000000,400000000,7,0,0\n")
+        << QByteArray(R"({"points":1,"pointsWithoutFix":0,"firstTime":"2024-01-01T12:00:00Z",)"
+                      R"("lastTime":"2024-01-01T12:00:00Z","durationSeconds":0,"maxSpeedKmh":12.964,)"
+                      R"("bbox":{"west":10,"south":40,"east":10,"north":40}})")
+        << 0.0 << kNull;
+    QTest::newRow("no fix at all")
+        << QByteArray("120000,010124,0,0,50,0,0\n,,\n")
+        << QByteArray(R"({"points":2,"pointsWithoutFix":2,"firstTime":null,"lastTime":null,"durationSeconds":null,)"
+                      R"("maxSpeedKmh":null,"bbox":null})")
+        << 0.0 << kNull;
+    QTest::newRow("empty file")
+        << QByteArray()
+        << QByteArray(R"({"points":0,"pointsWithoutFix":0,"firstTime":null,"lastTime":null,"durationSeconds":null,)"
+                      R"("maxSpeedKmh":null,"bbox":null})")
+        << 0.0 << kNull;
+}
+
+void TestTrackStats::figures()
+{
+    QFETCH(QByteArray, track);
+    QFETCH(QByteArray, exact);
+    QFETCH(double, metres);
+    QFETCH(double, meanKmh);
+    const QString path = m_dir.filePath("t.txt");
+    QVERIFY(writeFileBytes(path, track));
+    const ToolRun run = runOrvanetool({"stats", path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error); // one document, nothing after it
+    QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), qPrintable(error.errorString()));
+    const QJsonObject o = document.object();
+    QCOMPARE(o.keys(), kKeys);
+    const QJsonObject expected = QJsonDocument::fromJson(exact).object();
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QVERIFY2(o.value(it.key()) == it.value(),
+                 qPrintable(it.key() + QStringLiteral(": ")
+                            + QString::fromUtf8(QJsonDocument(QJsonObject{{it.key(), o.value(it.key())}}).toJson())));
+    QVERIFY2(std::abs(o.value("distanceMetres").toDouble() - metres) < 1e-3,
+             qPrintable(QString::number(o.value("distanceMetres").toDouble(), 'f', 6)));
+    if (meanKmh == kNull)
+        QVERIFY(o.value("meanSpeedKmh").isNull());
+    else
+        QVERIFY2(std::abs(o.value("meanSpeedKmh").toDouble() - meanKmh) <= 1e-6 * meanKmh + 1e-9,
+                 qPrintable(QString::number(o.value("meanSpeedKmh").toDouble(), 'f', 9)));
+}
+
+QTEST_GUILESS_MAIN(TestTrackStats)
+#include "test_track_stats.moc"

@@ -1,0 +1,94 @@
+#include "TrackStatistics.h"
+
+#include "GpsPosition.h"
+
+#include <QJsonValue>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double kUnitsPerDegree = 1e7;
+constexpr double kMetresPerNauticalMile = 1852;
+constexpr double kSecondsPerHour = 3600;
+
+double radians(qint32 units)
+{
+    return units / kUnitsPerDegree * (std::numbers::pi / 180);
+}
+
+double degrees(qint32 units)
+{
+    return units / kUnitsPerDegree;
+}
+} // namespace
+
+double TrackStatistics::metresBetween(qint32 lon1, qint32 lat1, qint32 lon2, qint32 lat2)
+{
+    // Haversine: exact on the sphere, and well conditioned for the short
+    // steps between track points.
+    const double phi1 = radians(lat1), phi2 = radians(lat2);
+    const double sinHalfPhi = std::sin((phi2 - phi1) / 2);
+    const double sinHalfLambda = std::sin((radians(lon2) - radians(lon1)) / 2);
+    const double a = sinHalfPhi * sinHalfPhi + std::cos(phi1) * std::cos(phi2) * sinHalfLambda * sinHalfLambda;
+    return 2 * earthRadius * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+void TrackStatistics::add(const GpsFix &fix)
+{
+    ++m_points;
+    if (!positionKnown(fix.lon, fix.lat)) {
+        ++m_withoutFix;
+        return;
+    }
+    if (!positionInRange(fix.lon, fix.lat)) {
+        ++m_outOfRange;
+        return;
+    }
+    if (m_previous) {
+        m_metres += metresBetween(m_previous->lon, m_previous->lat, fix.lon, fix.lat);
+        m_west = std::min(m_west, fix.lon);
+        m_east = std::max(m_east, fix.lon);
+        m_south = std::min(m_south, fix.lat);
+        m_north = std::max(m_north, fix.lat);
+        m_maxSpeed = std::max(m_maxSpeed, fix.speed);
+    } else {
+        m_west = m_east = fix.lon;
+        m_south = m_north = fix.lat;
+        m_maxSpeed = fix.speed;
+    }
+    m_previous = fix;
+    if (const std::optional<TrackTime> time = TrackTime::fromFields(fix.time, fix.date)) {
+        if (!m_first)
+            m_first = time;
+        m_last = time;
+    }
+}
+
+QJsonObject TrackStatistics::json() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("points"), double(m_points));
+    o.insert(QStringLiteral("pointsWithoutFix"), double(m_withoutFix));
+    o.insert(QStringLiteral("pointsOutOfRange"), double(m_outOfRange));
+    o.insert(QStringLiteral("firstTime"), m_first ? QJsonValue(m_first->isoText()) : QJsonValue());
+    o.insert(QStringLiteral("lastTime"), m_last ? QJsonValue(m_last->isoText()) : QJsonValue());
+    const double duration = m_first ? TrackTime::secondsBetween(*m_first, *m_last) : 0;
+    o.insert(QStringLiteral("durationSeconds"), m_first ? QJsonValue(duration) : QJsonValue());
+    o.insert(QStringLiteral("distanceMetres"), m_metres);
+    // Knots to km/h as 1852 m / 1000, so that whole knots give exact decimals.
+    o.insert(QStringLiteral("maxSpeedKmh"),
+             m_previous ? QJsonValue(m_maxSpeed * kMetresPerNauticalMile / 1000) : QJsonValue());
+    o.insert(QStringLiteral("meanSpeedKmh"), duration > 0
+                                                 ? QJsonValue(m_metres / duration * kSecondsPerHour / 1000)
+                                                 : QJsonValue());
+    if (m_previous) {
+        o.insert(QStringLiteral("bbox"), QJsonObject{{QStringLiteral("west"), degrees(m_west)},
+                                                     {QStringLiteral("south"), degrees(m_south)},
+                                                     {QStringLiteral("east"), degrees(m_east)},
+                                                     {QStringLiteral("north"), degrees(m_north)}});
+    } else {
+        o.insert(QStringLiteral("bbox"), QJsonValue());
+    }
+    return o;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include "GpsFix.h"
+#include "TrackTime.h"
+
+#include <QJsonObject>
+#include <optional>
+
+// The figures orvanetool stats reports of a track, gathered line by line.
+// Lines without a fix, and lines whose position lies beyond 90 degrees of
+// latitude or 180 of longitude, are counted and otherwise left out: they give
+// no distance, speed, time or box (as orvanetool gpx leaves them out).
+class TrackStatistics
+{
+public:
+    // The Earth's mean radius, metres.
+    static constexpr double earthRadius = 6371008.8;
+
+    void add(const GpsFix &fix);
+
+    // {"points":N, "pointsWithoutFix":N, "pointsOutOfRange":N, "firstTime":"...Z", "lastTime":"...Z",
+    //  "durationSeconds":S, "distanceMetres":M, "maxSpeedKmh":V, "meanSpeedKmh":V,
+    //  "bbox":{"west":..,"south":..,"east":..,"north":..}}
+    // with null for what the track does not give (no readable time, a
+    // duration of 0, no point with a fix).
+    QJsonObject json() const;
+
+    // Great-circle distance between two positions in map units, metres.
+    static double metresBetween(qint32 lon1, qint32 lat1, qint32 lon2, qint32 lat2);
+
+private:
+    qint64 m_points = 0;
+    qint64 m_withoutFix = 0;
+    qint64 m_outOfRange = 0;
+    std::optional<TrackTime> m_first;
+    std::optional<TrackTime> m_last;
+    double m_metres = 0;
+    std::optional<GpsFix> m_previous; // the last line with a fix
+    qint32 m_maxSpeed = 0;            // knots
+    qint32 m_west = 0, m_south = 0, m_east = 0, m_north = 0;
+};

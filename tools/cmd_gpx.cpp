@@ -1,0 +1,99 @@
+// orvanetool gpx TRACK.txt [--out FILE.gpx]: a track file as GPX 1.1, one
+// trk with one trkseg, each line with a fix one trkpt:
+//   <trkpt lat="48.1172995" lon="11.5166646"><ele>545</ele><time>1994-03-23T12:35:19Z</time></trkpt>
+// lat and lon with the seven decimals the map units hold, ele in whole
+// metres, time in UTC from the line's date and time texts (left out when
+// they cannot be read). Lines without a fix, and lines whose position lies
+// beyond 90 degrees of latitude or 180 of longitude (which GPX readers
+// refuse), are left out and counted on standard error.
+#include "DegreesText.h"
+#include "GpsPosition.h"
+#include "ToolArguments.h"
+#include "ToolCommand.h"
+#include "ToolOutput.h"
+#include "ToolTrack.h"
+#include "TrackFileReader.h"
+#include "TrackTime.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+#include <QXmlStreamWriter>
+
+namespace {
+const char kGpxNamespace[] = "http://www.topografix.com/GPX/1/1";
+
+void writePoint(QXmlStreamWriter &xml, const GpsFix &fix)
+{
+    xml.writeStartElement(QStringLiteral("trkpt"));
+    xml.writeAttribute(QStringLiteral("lat"), degreesText(fix.lat));
+    xml.writeAttribute(QStringLiteral("lon"), degreesText(fix.lon));
+    xml.writeTextElement(QStringLiteral("ele"), QString::number(fix.height));
+    if (const std::optional<TrackTime> time = TrackTime::fromFields(fix.time, fix.date))
+        xml.writeTextElement(QStringLiteral("time"), time->isoText());
+    xml.writeEndElement();
+}
+
+// "orvanetool gpx: 3 lines without a fix left out", for a count above 0.
+void reportLeftOut(QTextStream &err, qint64 count, const char *what)
+{
+    if (count == 0)
+        return;
+    err << "orvanetool gpx: " << count << (count == 1 ? " line " : " lines ") << what << " left out\n";
+    err.flush();
+}
+
+int runGpx(const QStringList &arguments)
+{
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes a track file as GPX 1.1: one trk with one trkseg, one trkpt for each line with a fix\n"
+        "(lat and lon in degrees with 7 decimals, ele in metres, time in UTC when the line's time\n"
+        "and date can be read). Lines without a fix (longitude or latitude 0), and lines beyond\n"
+        "90 degrees of latitude or 180 of longitude, are left out and counted on standard error."));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The GPX file to write; - or none: standard output."),
+                                 QStringLiteral("FILE.gpx"), QStringLiteral("-"));
+    parser.addOption(out);
+    parser.addPositionalArgument(QStringLiteral("TRACK"), QStringLiteral("The track file, or - for standard input."),
+                                 QStringLiteral("TRACK.txt"));
+    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "gpx"))
+        return *status;
+    if (parser.positionalArguments().size() != 1 || parser.value(out).isEmpty())
+        return toolError(err, "gpx", QStringLiteral("give one TRACK.txt (orvanetool gpx TRACK.txt [--out FILE.gpx])"));
+
+    TrackFileReader reader;
+    if (!openToolTrack(err, "gpx", parser.positionalArguments().constFirst(), reader))
+        return 2;
+    QByteArray gpx;
+    QXmlStreamWriter xml(&gpx);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeDefaultNamespace(QLatin1String(kGpxNamespace));
+    xml.writeStartElement(QLatin1String(kGpxNamespace), QStringLiteral("gpx"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
+    xml.writeAttribute(QStringLiteral("creator"), QStringLiteral("orvanetool"));
+    xml.writeStartElement(QStringLiteral("trk"));
+    xml.writeStartElement(QStringLiteral("trkseg"));
+    qint64 withoutFix = 0;
+    qint64 outOfRange = 0;
+    GpsFix fix;
+    while (reader.next(fix)) {
+        if (!positionKnown(fix.lon, fix.lat))
+            ++withoutFix;
+        else if (!positionInRange(fix.lon, fix.lat))
+            ++outOfRange;
+        else
+            writePoint(xml, fix);
+    }
+    xml.writeEndDocument(); // closes trkseg, trk and gpx
+
+    QString error;
+    if (!writeToolOutput(parser.value(out), gpx, &error))
+        return toolError(err, "gpx", error);
+    reportLeftOut(err, withoutFix, "without a fix");
+    reportLeftOut(err, outOfRange, "beyond 90 degrees of latitude or 180 of longitude");
+    return 0;
+}
+
+const ToolCommand command("gpx", "write a track file as GPX 1.1", runGpx);
+} // namespace

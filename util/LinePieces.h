@@ -1,0 +1,12 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The text files of the Bluetooth tools (their reports, the process listing,
+// the scan result) are read through a 1024-byte buffer: each piece is one line
+// with its line feed, or the next at most 1023 bytes of a longer line, which is
+// thus examined in pieces. Every piece is read once, up to the end of the file.
+// Nothing when the file cannot be opened.
+std::optional<QList<QByteArray>> readLinePieces(const QString &path);
