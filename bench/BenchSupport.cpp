@@ -3,6 +3,7 @@
 #include "MapFeatureData.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
+#include "OrvaneUtil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,6 +117,20 @@ QString benchTempDir()
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/orvane-bench-XXXXXX"));
     return dir.path();
+}
+
+int benchLoadChild(const QString &path)
+{
+    OrvaneUtil util;
+    OrvaneData data;
+    data.setOrvaneUtil(&util, nullptr, path);
+    const double seconds = benchSeconds([&] {
+        if (data.loaddata() != OrvaneData::LoadOk)
+            qFatal("the bench map was refused");
+    });
+    benchSample("load_s", seconds);
+    benchSample("peak_kb", double(benchPeakRssKb()));
+    return 0;
 }
 
 void buildMillionFeatureMap(OrvaneData &data, const QByteArray &title, quint32 seed,

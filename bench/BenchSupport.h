@@ -48,6 +48,9 @@ QString benchTempDir(); // a fresh folder under the system's temporary folder
 // map (empty after saying why, when the child failed).
 QMap<QString, double> benchChild(const QStringList &arguments);
 void benchSample(const char *key, double value); // prints one SAMPLE line
+// The child run that loads the map at `path` and does nothing else: its time
+// (load_s) and the process's peak memory (peak_kb) as SAMPLE lines.
+int benchLoadChild(const QString &path);
 
 // The 1,000,000-feature map the load and search benches share, so that their
 // figures stay comparable: the same header (1 degree square, scale 100:130,

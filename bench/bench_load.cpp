@@ -63,16 +63,7 @@ int childRun(const QStringList &arguments)
         benchSample("read_s", seconds);
         return 0;
     }
-    OrvaneUtil util;
-    OrvaneData data;
-    data.setOrvaneUtil(&util, nullptr, path);
-    const double seconds = benchSeconds([&] {
-        if (data.loaddata() != OrvaneData::LoadOk)
-            qFatal("the bench map was refused");
-    });
-    benchSample("load_s", seconds);
-    benchSample("peak_kb", double(benchPeakRssKb()));
-    return 0;
+    return benchLoadChild(path);
 }
 } // namespace
 

@@ -82,21 +82,6 @@ void buildScaledMap(OrvaneData &data, int count)
     data.layerCount = 3;
 }
 
-// Child runs: "--load PATH" loads and reports time and peak memory.
-int loadRun(const QString &path)
-{
-    OrvaneUtil util;
-    OrvaneData data;
-    data.setOrvaneUtil(&util, nullptr, path);
-    const double seconds = benchSeconds([&] {
-        if (data.loaddata() != OrvaneData::LoadOk)
-            qFatal("the scaling map was refused");
-    });
-    benchSample("load_s", seconds);
-    benchSample("peak_kb", double(benchPeakRssKb()));
-    return 0;
-}
-
 // A loaded map and a view on it.
 struct LoadedView
 {
@@ -153,7 +138,7 @@ int main(int argc, char **argv)
             .value_or(1);
     }
     if (args.size() == 3 && args.at(1) == QLatin1String("--load"))
-        return loadRun(args.at(2));
+        return benchLoadChild(args.at(2));
 
     QTextStream out(stdout);
     std::unique_ptr<LoadedView> smallest, largest;
