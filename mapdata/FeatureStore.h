@@ -28,8 +28,9 @@ struct MapFeatureData;
 //
 // For drawing, the store keeps a grid of the boxes (built at the first view
 // asked for) and the list of the features whose drawn flag is set, so that a
-// render visits the features in view and those it drew last time, in feature
-// order, and the label pass the features drawn, never the whole layer.
+// render clears the flags it set last time and visits only the features the
+// grid puts near the view, in feature order, and the label pass only those
+// drawn: never the whole layer.
 class FeatureStore
 {
 public:
@@ -45,6 +46,7 @@ public:
         quint8 kind = 0;
         quint8 flags = 0;
     };
+    static_assert(sizeof(Record) == 32 || sizeof(void *) != 8, "one record is 32 bytes on 64-bit machines");
     enum Flag : quint8 {
         Decoded = 1,
         NameKnown = 2,
