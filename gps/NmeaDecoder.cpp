@@ -116,7 +116,21 @@ qint32 minuteFractionUnits(const char *digits, qsizetype size)
                 return 0;
             value = value * 10 + (digits[i] - '0');
         }
-        return qint32(value * kUnitsPerMinute / powers[size]);
+        const qint64 units = value * kUnitsPerMinute;
+        // The usual counts of decimals divide by a constant, which compiles
+        // to a multiplication; a division by a loaded power costs far more.
+        switch (size) {
+        case 3:
+            return qint32(units / 1000);
+        case 4:
+            return qint32(units / 10000);
+        case 5:
+            return qint32(units / 100000);
+        case 6:
+            return qint32(units / 1000000);
+        default:
+            return qint32(units / powers[size]);
+        }
     }
     qint64 carry = 0;
     for (qsizetype i = size - 1; i >= 0; --i) {

@@ -38,29 +38,48 @@ private:
     // exit, which compilers turn into vector code: a line is short, and a
     // memchr call costs more than the scan.
     static bool holdsReturn(const char *data, qsizetype size);
+    // Whether every '\r' of the data is followed by '\n' within it.
+    static bool returnsPrecedeLineFeeds(const char *data, qsizetype size);
     void keep(const char *from, const char *to);
 
     QByteArray m_kept;
     bool m_overlong = false; // the line being kept passed maxLineLength
 };
 
-// One memchr stream for line feeds does the long search; the carriage
-// returns are looked for only within each line it finds, since a line
-// usually holds just the one that ends it ("\r\n").
+// One memchr stream for line feeds does the long search. Receivers end
+// lines with "\r\n", and when every carriage return of the data stands just
+// before a line feed (one vector pass over the data tells), a line is cut at
+// its line feed and loses a trailing '\r': the same lines as cutting at both.
+// Otherwise the carriage returns are looked for within each line found.
 template <typename OnLine> void NmeaLineAssembler::feed(const char *data, qsizetype size, OnLine &&onLine)
 {
     const char *pos = data;
     const char *const end = data + size;
+    const bool returnsEndLinesOnly = returnsPrecedeLineFeeds(data, size);
     while (pos < end) {
         const void *hit = std::memchr(pos, '\n', size_t(end - pos));
         if (!hit) {
-            keep(cutAtReturns(pos, end - pos, onLine), end);
+            keep(returnsEndLinesOnly ? pos : cutAtReturns(pos, end - pos, onLine), end);
             return;
         }
         const char *lf = static_cast<const char *>(hit);
-        endLine(cutAtReturns(pos, lf - pos, onLine), lf, onLine);
+        if (returnsEndLinesOnly)
+            endLine(pos, lf > pos && lf[-1] == '\r' ? lf - 1 : lf, onLine);
+        else
+            endLine(cutAtReturns(pos, lf - pos, onLine), lf, onLine);
         pos = lf + 1;
     }
+}
+
+inline bool NmeaLineAssembler::returnsPrecedeLineFeeds(const char *data, qsizetype size)
+{
+    if (size == 0)
+        return true;
+    // The last byte has no successor here: a '\r' there takes the other way.
+    unsigned char lone = data[size - 1] == '\r';
+    for (qsizetype i = 0; i + 1 < size; ++i)
+        lone |= (data[i] == '\r') & (data[i + 1] != '\n');
+    return lone == 0;
 }
 
 template <typename OnLine> const char *NmeaLineAssembler::cutAtReturns(const char *from, qsizetype size, OnLine &&onLine)
