@@ -14,6 +14,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 #include <QTimer>
+#include <unistd.h>
 
 namespace {
 const char kCardMarker[] = "/mmc/mmca1/.system/QTDownLoad/orvane/res/readme.txt";
@@ -58,6 +59,8 @@ OrvaneUI::OrvaneUI(QWidget *parent, const char *name) : QWidget(parent)
 // a window made and dropped (as the tests do) leaves nothing behind.
 OrvaneUI::~OrvaneUI()
 {
+    if (serialFd >= 0)
+        ::close(serialFd);
     delete trackStream;
     delete trackFile;
     delete popupMenu;

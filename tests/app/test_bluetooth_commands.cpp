@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray kDemoAddress = "00:0B:0D:88:A1:5C";
@@ -165,6 +167,10 @@ void TestBluetoothCommands::firstPressScansAndConnectsTheChoice()
     f.answerList(0, "OK  ");
     f.window.menu_btgps();
     QCOMPARE(f.window.btStarted, char(1));
+    // The scan file is read once, 200 ms after the wait box.
+    QVERIFY(f.window.scanTimer->isActive());
+    QVERIFY(f.window.scanTimer->isSingleShot());
+    QCOMPARE(f.window.scanTimer->interval(), 200);
     QTRY_VERIFY(f.allAnswered());
 
     QCOMPARE(f.seen.waitBoxes, QStringList{QStringLiteral("Search GPS.Wait30sec 300")});
@@ -263,12 +269,26 @@ void TestBluetoothCommands::scanFile()
     else if (scan != "(none)")
         f.writeScanFile(scan);
     f.window.btStarted = 1; // the stack is up: a choice connects at once
+    // A poll of an earlier connection, near its give-up, on a descriptor
+    // that a new connection closes.
+    int earlier[2];
+    QCOMPARE(pipe(earlier), 0);
+    ::close(earlier[1]);
+    f.window.serialFd = earlier[0];
+    f.window.openAttempts = 55;
 
     for (int i = 0; i < messages.size(); ++i)
         f.answerMessage();
     if (row >= 0)
         f.answerList(row, "OK  ");
     f.window.btscanresult();
+    const bool earlierOpen = fcntl(earlier[0], F_GETFD) != -1;
+    QCOMPARE(earlierOpen, connected.isEmpty());
+    QCOMPARE(f.window.serialFd, connected.isEmpty() ? earlier[0] : -1);
+    QCOMPARE(f.window.openAttempts, connected.isEmpty() ? 55 : 0);
+    if (earlierOpen)
+        ::close(earlier[0]);
+    f.window.serialFd = -1;
     QTRY_VERIFY(f.allAnswered());
 
     QCOMPARE(f.seen.messages, messages);

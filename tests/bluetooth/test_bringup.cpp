@@ -221,6 +221,7 @@ void TestBringUp::libraryPath_data()
     QTest::newRow("empty") << QByteArray("") << QStringLiteral("%1/lib");
     QTest::newRow("another folder") << QByteArray("/opt/lib") << QStringLiteral("/opt/lib:%1/lib");
     QTest::newRow("already holds the tool folder") << QByteArray("%1/lib:/opt/lib") << QStringLiteral("%1/lib:/opt/lib");
+    QTest::newRow("holds the tool folder, not its lib") << QByteArray("/opt/lib:%1") << QStringLiteral("/opt/lib:%1");
 }
 
 void TestBringUp::libraryPath()

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -126,14 +127,19 @@ void TestSerialLink::lineConfiguredAtOpen()
 {
     TempDeviceRoot root;
     FakeReceiver receiver(root);
-    OrvaneUI w;
-    w.OpenRfcomm0();
-    QVERIFY(w.serialFd >= 0);
+    auto *w = new OrvaneUI;
+    w->OpenRfcomm0();
+    const int fd = w->serialFd;
+    QVERIFY(fd >= 0);
     termios settings{};
-    QCOMPARE(tcgetattr(w.serialFd, &settings), 0);
+    QCOMPARE(tcgetattr(fd, &settings), 0);
     QCOMPARE(cfgetispeed(&settings), speed_t(B19200));
     QCOMPARE(settings.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t(CS8));
-    QCOMPARE(w.openAttempts, 0);
+    QCOMPARE(w->openAttempts, 0);
+    // The window owns the descriptor: a window dropped does not leak it.
+    delete w;
+    QCOMPARE(fcntl(fd, F_GETFD), -1);
+    QCOMPARE(errno, EBADF);
 }
 
 void TestSerialLink::lineArrivingInPieces()

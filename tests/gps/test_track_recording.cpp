@@ -172,6 +172,14 @@ void TestTrackRecording::startNeedsAPosition()
     w.start();
     QCOMPARE(w.texts, QStringList());
     QCOMPARE(w.recording, char(1));
+
+    // The position is asked for first, also while a recording runs (the
+    // receiver lost its fix); that recording goes on.
+    w.gpsLong = 0;
+    w.gpsLat = 0;
+    w.start(true);
+    QCOMPARE(w.texts, QStringList{QStringLiteral("Reconnect BluetoothGPS")});
+    QCOMPARE(w.recording, char(1));
 }
 
 void TestTrackRecording::startTwiceKeepsTheFirstRecording()
