@@ -1,11 +1,14 @@
 // Entry point: the phone application object, the one main window, the event loop.
 #include "OrvaneUI.h"
+#include "TimeScale.h"
 #include "ZApplication.h"
 
 #include <QPalette>
 
 int main(int argc, char **argv)
 {
+    // The time factor is taken once, before anything can wait.
+    timeScale();
     ZApplication app(argc, argv);
     auto *window = new OrvaneUI();
     QObject::connect(window, &OrvaneUI::closing, &app, &QCoreApplication::quit);

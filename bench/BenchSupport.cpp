@@ -1,7 +1,9 @@
 #include "BenchSupport.h"
 
+#include "MapFeatureData.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
+#include "OrvaneUtil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,20 +11,72 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <sys/resource.h>
 
-double benchSeconds(const std::function<void()> &work, int repeats)
+double benchSeconds(const std::function<void()> &work)
 {
-    double best = -1;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        const double s = timer.nsecsElapsed() / 1e9;
-        if (best < 0 || s < best)
-            best = s;
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+std::vector<BenchPair> benchPairs(const std::function<void()> &valueWork, const std::function<void()> &limitWork,
+                                  int runs)
+{
+    std::vector<BenchPair> pairs;
+    for (int i = 0; i < runs; ++i) {
+        BenchPair p;
+        p.limit = benchSeconds(limitWork);
+        p.value = benchSeconds(valueWork);
+        pairs.push_back(p);
     }
-    return best;
+    return pairs;
+}
+
+double benchMedian(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::vector<BenchPair> benchScaled(std::vector<BenchPair> pairs, double factor)
+{
+    for (BenchPair &p : pairs) {
+        p.value *= factor;
+        p.limit *= factor;
+    }
+    return pairs;
+}
+
+void benchReport(const QString &name, const std::vector<BenchPair> &pairs, const QString &unit, double goal,
+                 BenchFigure figure)
+{
+    if (pairs.empty())
+        return;
+    std::vector<double> values, limits, ratios;
+    for (const BenchPair &p : pairs) {
+        values.push_back(p.value);
+        limits.push_back(p.limit);
+        ratios.push_back(p.limit > 0 ? p.value / p.limit : 0.0);
+    }
+    const bool worst = figure == BenchFigure::Worst;
+    const double lowest = *std::min_element(ratios.begin(), ratios.end());
+    const double highest = *std::max_element(ratios.begin(), ratios.end());
+    const double ratio = worst ? highest : benchMedian(ratios);
+    const double value = worst ? *std::max_element(values.begin(), values.end()) : benchMedian(values);
+    QTextStream out(stdout);
+    out << "BENCH " << name << ' ' << value << ' ' << benchMedian(limits) << ' ' << unit << " ratio " << ratio
+        << " min " << lowest << " max " << highest;
+    if (goal > 0)
+        out << " goal " << goal << ' ' << (ratio <= goal ? "holds" : "FAILS") << '\n';
+    else
+        out << " goal - -\n";
+    out.flush();
 }
 
 long benchPeakRssKb()
@@ -32,11 +86,30 @@ long benchPeakRssKb()
     return usage.ru_maxrss;
 }
 
-void benchReport(const QString &name, double value, double limit, const QString &unit)
+QMap<QString, double> benchChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    QMap<QString, double> samples;
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        QTextStream(stderr) << QCoreApplication::applicationName() << ": the child run " << arguments.join(u' ')
+                            << " failed\n";
+        return samples;
+    }
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 3 && words[0] == "SAMPLE")
+            samples.insert(QString::fromLatin1(words[1]), words[2].toDouble());
+    }
+    return samples;
+}
+
+void benchSample(const char *key, double value)
 {
     QTextStream out(stdout);
-    out << "BENCH " << name << ' ' << value << ' ' << unit << " limit " << limit << ' ' << unit
-        << " ratio " << (limit > 0 ? value / limit : 0.0) << '\n';
+    out.setRealNumberPrecision(9);
+    out << "SAMPLE " << key << ' ' << value << '\n';
     out.flush();
 }
 
@@ -46,9 +119,23 @@ QString benchTempDir()
     return dir.path();
 }
 
+int benchLoadChild(const QString &path)
+{
+    OrvaneUtil util;
+    OrvaneData data;
+    data.setOrvaneUtil(&util, nullptr, path);
+    const double seconds = benchSeconds([&] {
+        if (data.loaddata() != OrvaneData::LoadOk)
+            qFatal("the bench map was refused");
+    });
+    benchSample("load_s", seconds);
+    benchSample("peak_kb", double(benchPeakRssKb()));
+    return 0;
+}
+
 void buildMillionFeatureMap(OrvaneData &data, const QByteArray &title, quint32 seed,
                             const std::function<void(int layerIndex, MapLayer &layer)> &fillLayer,
-                            const std::function<void(int layerIndex, MapFeature &f, const BenchRandom &next)> &fillFeature)
+                            const std::function<void(int layerIndex, MapFeatureData &f, const BenchRandom &next)> &fillFeature)
 {
     data.title = title;
     data.unitScale = 117260;
@@ -69,13 +156,14 @@ void buildMillionFeatureMap(OrvaneData &data, const QByteArray &title, quint32 s
         MapLayer &layer = data.layers[size_t(l)];
         layer.name = "layer " + QByteArray::number(l);
         fillLayer(l, layer);
-        layer.features.resize(benchMapFeatures / benchMapLayers);
-        layer.featureCount = qint32(layer.features.size());
-        for (MapFeature &f : layer.features) {
+        for (int i = 0; i < benchMapFeatures / benchMapLayers; ++i) {
+            MapFeatureData f;
             f.decoded = true;
             f.id = ++id;
             fillFeature(l, f, next);
+            layer.features.push_back(f);
         }
+        layer.featureCount = qint32(layer.features.size());
     }
     data.layerCount = benchMapLayers;
 }

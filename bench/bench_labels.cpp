@@ -4,6 +4,7 @@
 // never drawn, so the label pass must pass over them without decoding or
 // allocating; a pass that did would show here as a ratio far above 1.
 #include "BenchSupport.h"
+#include "MapFeatureData.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -24,9 +25,9 @@ const QByteArray names[] = {
     "\xce\xf7\xba\xfe\xc2\xb7",         // three
 };
 
-MapFeature makeFeature(QRandomGenerator &rng, int kind, int points, bool inView)
+MapFeatureData makeFeature(QRandomGenerator &rng, int kind, int points, bool inView)
 {
-    MapFeature f;
+    MapFeatureData f;
     f.kind = kind;
     f.decoded = true;
     f.name = names[rng.bounded(4)];
@@ -102,22 +103,20 @@ int main(int argc, char **argv)
     core.setData(&data, &util, nullptr);
 
     constexpr int renders = 50;
-    auto renderMany = [&] {
-        for (int i = 0; i < renders; ++i) {
-            core.repaint();
-            core.render();
-        }
+    auto renderMany = [&](int labels) {
+        return [&data, &core, labels] {
+            setLabels(data, labels);
+            for (int i = 0; i < renders; ++i) {
+                core.repaint();
+                core.render();
+            }
+        };
     };
-    setLabels(data, 0);
-    renderMany(); // warm up fonts and glyph caches
-    const double without = benchSeconds(renderMany, 5);
-    setLabels(data, 1);
-    renderMany();
-    const double with = benchSeconds(renderMany, 5);
-
-    // Labels may cost up to twice the drawing they sit on.
-    benchReport(QStringLiteral("labels_render_vs_unlabelled_x3"), with / renders * 1000, 3 * without / renders * 1000,
-                QStringLiteral("ms"));
+    renderMany(0)(); // warm up fonts and glyph caches
+    renderMany(1)();
+    std::vector<BenchPair> pairs = benchPairs(renderMany(1), renderMany(0));
+    // Labels may cost up to as much again as the drawing they sit on.
+    benchReport(QStringLiteral("labels_on_vs_off_dense"), benchScaled(pairs, 1e3 / renders), QStringLiteral("ms"), 2.0);
     QTextStream(stdout) << "labels placed per render: " << core.labelCount << " boxes\n";
     return 0;
 }

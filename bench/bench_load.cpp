@@ -1,7 +1,9 @@
 // Loading a map of 1,000,000 features (half the layers decoded at load, half
-// kept raw) against reading the same file into memory, and the peak memory
-// of loading against the file's size.
+// kept raw) against reading the same file into one buffer, each the first
+// thing a fresh process does, and the peak memory of a process that only
+// loads the map against the file's size.
 #include "BenchSupport.h"
+#include "MapFeatureData.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
@@ -22,7 +24,7 @@ void buildBenchMap(OrvaneData &data)
             layer.visible = l % 2 == 0 ? 1 : 0; // even layers are decoded at load
             layer.showLabels = 1;
         },
-        [&](int l, MapFeature &f, const BenchRandom &next) {
+        [&](int l, MapFeatureData &f, const BenchRandom &next) {
             const int kind = 1 + l % 3;
             f.kind = kind;
             f.name = "f" + QByteArray::number(f.id);
@@ -44,48 +46,53 @@ void buildBenchMap(OrvaneData &data)
             f.maxY = box.y2;
         });
 }
+
+// The child runs, each in a fresh process: reading the whole file into one
+// buffer, and loading the map and nothing else (its peak memory is the
+// figure, so that nothing else in the process counts).
+int childRun(const QStringList &arguments)
+{
+    const QString &mode = arguments.at(1);
+    const QString &path = arguments.at(2);
+    if (mode == QLatin1String("--read")) {
+        const double seconds = benchSeconds([&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) || file.readAll().size() != file.size())
+                qFatal("short read");
+        });
+        benchSample("read_s", seconds);
+        return 0;
+    }
+    return benchLoadChild(path);
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
     if (const std::optional<int> status = benchGenerateChild(app.arguments(), buildBenchMap))
         return *status;
+    if (app.arguments().size() == 3)
+        return childRun(app.arguments());
     const QString path = benchGeneratedMap(QStringLiteral("bench.mapdata"));
     if (path.isEmpty())
         return 1;
     const double fileMiB = QFileInfo(path).size() / 1048576.0;
+    QTextStream out(stdout);
     out << "map of " << benchMapFeatures << " features, " << fileMiB << " MiB\n";
+    out.flush();
 
-    const double readSeconds = benchSeconds([&] {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() != file.size())
-            qFatal("short read");
-    });
-    const long rssBeforeKb = benchPeakRssKb();
-
-    OrvaneUtil util;
-    OrvaneData data;
-    double loadSeconds = -1;
-    long peakKb = 0;
-    for (int i = 0; i < 3; ++i) {
-        data.setOrvaneUtil(&util, nullptr, path);
-        QElapsedTimer timer;
-        timer.start();
-        if (data.loaddata() != OrvaneData::LoadOk)
-            qFatal("the bench map was refused");
-        const double s = timer.nsecsElapsed() / 1e9;
-        if (loadSeconds < 0 || s < loadSeconds)
-            loadSeconds = s;
-        peakKb = benchPeakRssKb();
-        data.cleardata();
+    benchChild({QStringLiteral("--read"), path}); // the file in the page cache for every run alike
+    std::vector<BenchPair> time, memory;
+    for (int i = 0; i < benchRuns; ++i) {
+        const QMap<QString, double> read = benchChild({QStringLiteral("--read"), path});
+        const QMap<QString, double> load = benchChild({QStringLiteral("--load"), path});
+        if (!read.contains(QStringLiteral("read_s")) || !load.contains(QStringLiteral("load_s")))
+            return 1;
+        time.push_back({load.value(QStringLiteral("load_s")), read.value(QStringLiteral("read_s"))});
+        memory.push_back({load.value(QStringLiteral("peak_kb")) / 1024.0, fileMiB});
     }
-    out << "read " << readSeconds << " s, load " << loadSeconds << " s, peak RSS " << peakKb / 1024.0
-        << " MiB (" << rssBeforeKb / 1024.0 << " MiB before loading)\n";
-    benchReport(QStringLiteral("load_time_vs_read"), loadSeconds, readSeconds, QStringLiteral("s"));
-    benchReport(QStringLiteral("load_peak_rss_vs_file"), peakKb / 1024.0, fileMiB, QStringLiteral("MiB"));
+    benchReport(QStringLiteral("first_load_vs_read"), time, QStringLiteral("s"), 1.5);
+    benchReport(QStringLiteral("load_peak_rss_vs_file"), memory, QStringLiteral("MiB"), 2.0);
     return 0;
 }

@@ -2,9 +2,9 @@
 // dropped) repeated to 100 MB, decoded from a file as orvanetool nmea reads
 // it, against reading the same bytes alone (goal: at most 3 times as long)
 // and against gpsdecode, where installed, over the same file (goal: at least
-// 10 times its throughput, whole programs writing JSON both). Then the cost
-// of one serial tick of the window with 10 seconds of sentences pending on a
-// pseudo-terminal (goal: under 5 ms).
+// 10 times its throughput, whole programs writing JSON both: a tenth of its
+// time). Then the cost of one serial tick of the window with 10 seconds of
+// sentences pending on a pseudo-terminal (goal: every tick under 5 ms).
 #include "BenchSupport.h"
 #include "NmeaDecoder.h"
 #include "OrvaneUI.h"
@@ -31,13 +31,6 @@ QTextStream &note()
 {
     static QTextStream err(stderr);
     return err;
-}
-
-void goal(const char *what, double ratio)
-{
-    note() << "bench_nmea: " << what << ": " << (ratio <= 1 ? "holds" : "MISSED") << " (ratio " << ratio
-           << ")\n";
-    note().flush();
 }
 
 QByteArray captureWithoutComments()
@@ -77,35 +70,33 @@ void readFile(const QString &path, const std::function<void(const char *, qsizet
     ::close(fd);
 }
 
-double runProgram(const QString &program, const QStringList &arguments, const QString &input)
+std::function<void()> runProgram(const QString &program, const QStringList &arguments, const QString &input)
 {
-    return benchSeconds([&] {
+    return [=] {
         QProcess p;
         p.setStandardInputFile(input);
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setStandardErrorFile(QProcess::nullDevice());
         p.start(program, arguments);
         p.waitForFinished(-1);
-    });
+    };
 }
 
 void decodingThroughput(const QString &log)
 {
     long long sink = 0;
-    const double read = benchSeconds([&] { readFile(log, [&](const char *b, qsizetype n) { sink += b[n - 1]; }); });
     long long fixes = 0;
-    const double decode = benchSeconds([&] {
-        NmeaDecoder decoder;
-        readFile(log, [&](const char *b, qsizetype n) {
-            decoder.feed(b, n, [&](const GpsFix &fix) { fixes += fix.lat != 0; });
-        });
-    });
+    const std::vector<BenchPair> decoding = benchPairs(
+        [&] {
+            NmeaDecoder decoder;
+            readFile(log, [&](const char *b, qsizetype n) {
+                decoder.feed(b, n, [&](const GpsFix &fix) { fixes += fix.lat != 0; });
+            });
+        },
+        [&] { readFile(log, [&](const char *b, qsizetype n) { sink += b[n - 1]; }); });
     if (fixes == 0 || sink == 42)
         qFatal("the long log decoded to nothing");
-    const double mb = double(kLogBytes) / 1e6;
-    note() << "bench_nmea: reading " << mb / read << " MB/s, decoding " << mb / decode << " MB/s\n";
-    benchReport(QStringLiteral("nmea_decode_100MB_vs_read_x3"), decode, 3 * read, QStringLiteral("s"));
-    goal("decoding takes at most 3 times reading", decode / (3 * read));
+    benchReport(QStringLiteral("nmea_decode_100MB_vs_read"), decoding, QStringLiteral("s"), 3.0);
 
     const QString gpsdecode = QStandardPaths::findExecutable(QStringLiteral("gpsdecode"));
     const QString tool = QStringLiteral(ORVANETOOL_PATH);
@@ -113,11 +104,10 @@ void decodingThroughput(const QString &log)
         note() << "bench_nmea: no gpsdecode (Debian package gpsd-clients) or no orvanetool: that figure is left out\n";
         return;
     }
-    const double ours = runProgram(tool, {QStringLiteral("nmea"), log}, QProcess::nullDevice());
-    const double theirs = runProgram(gpsdecode, {}, log);
-    note() << "bench_nmea: orvanetool nmea " << mb / ours << " MB/s, gpsdecode " << mb / theirs << " MB/s\n";
-    benchReport(QStringLiteral("nmea_tool_100MB_vs_gpsdecode_div10"), ours, theirs / 10, QStringLiteral("s"));
-    goal("orvanetool nmea at least 10 times gpsdecode's throughput", ours / (theirs / 10));
+    // gpsdecode takes seconds on 100 MB: the fewest runs of a figure.
+    const std::vector<BenchPair> tools = benchPairs(runProgram(tool, {QStringLiteral("nmea"), log}, QProcess::nullDevice()),
+                                                    runProgram(gpsdecode, {}, log), 7);
+    benchReport(QStringLiteral("nmea_tool_100MB_vs_gpsdecode"), tools, QStringLiteral("s"), 0.1);
 }
 
 // One window tick with 10 seconds of the capture pending on the serial line.
@@ -148,7 +138,7 @@ void tickWithBacklog(const QByteArray &capture)
 
     OrvaneUI window;
     window.OpenRfcomm0(); // opens and configures the line
-    std::vector<double> ms;
+    std::vector<BenchPair> ticks;
     for (int i = 0; i < 30; ++i) {
         for (qsizetype at = 0; at < tenSeconds.size();) {
             const ssize_t n = ::write(master, tenSeconds.constData() + at, size_t(tenSeconds.size() - at));
@@ -159,16 +149,14 @@ void tickWithBacklog(const QByteArray &capture)
         QElapsedTimer timer;
         timer.start();
         window.OpenRfcomm0();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
+        ticks.push_back({timer.nsecsElapsed() / 1e6, 5});
         if (window.gpsLat == 0)
             qFatal("the tick handled no position");
     }
     ::close(master);
-    std::sort(ms.begin(), ms.end());
-    note() << "bench_nmea: tick with " << tenSeconds.size() << " bytes pending: median " << ms[ms.size() / 2]
-           << " ms, worst " << ms.back() << " ms\n";
-    benchReport(QStringLiteral("nmea_tick_10s_backlog_worst"), ms.back(), 5, QStringLiteral("ms"));
-    goal("a tick with 10 s of backlog under 5 ms", ms.back() / 5);
+    note() << "bench_nmea: tick with " << tenSeconds.size() << " bytes pending\n";
+    // Against 5 ms: every tick must stay under it, so the figure is the worst.
+    benchReport(QStringLiteral("nmea_tick_10s_backlog_worst"), ticks, QStringLiteral("ms"), 1.0, BenchFigure::Worst);
 }
 } // namespace
 

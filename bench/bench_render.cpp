@@ -3,19 +3,21 @@
 //                  view, against drawing the same geometry, already in
 //                  pixels, straight into a 240x294 RGB32 image with QPainter
 //                  (the toolkit's own cost for the same pixels);
-//  render_million: a zoomed-in view of a 1,000,000-feature map against the
+//  render_zoomed:  a zoomed-in view of a 1,000,000-feature map against the
 //                  same view of a 1,000-feature map with the same features in
-//                  view (the price of the box test over the features outside);
+//                  view (the price of the features outside), labels off and on;
 //  pan_repaint:    one drag step (MoveMap and a paint that does not render)
 //                  against copying the finished image with drawImage.
-// Stores are built in memory; no labels are drawn.
+// Stores are built in memory. Every figure is the median of paired runs.
 #include "BenchSupport.h"
+#include "MapFeatureData.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QTextCodec>
 #include <memory>
 #include <random>
 
@@ -45,9 +47,9 @@ void finish(MapLayer &l) { l.featureCount = qint32(l.features.size()); }
 
 // A decoded feature of `kind` near (x, y): a point, a 4-point line or a
 // 4-corner region, `size` map units across.
-MapFeature feature(int kind, qint32 x, qint32 y, qint32 size, qint32 color)
+MapFeatureData feature(int kind, qint32 x, qint32 y, qint32 size, qint32 color)
 {
-    MapFeature f;
+    MapFeatureData f;
     f.kind = kind;
     f.color = color;
     f.decoded = true;
@@ -69,12 +71,17 @@ MapFeature feature(int kind, qint32 x, qint32 y, qint32 size, qint32 color)
 }
 
 // `count` features of mixed kinds spread over the rectangle.
-void fill(MapLayer &layer, int count, const MapRect &area, qint32 size, std::mt19937 &random)
+void fill(MapLayer &layer, int count, const MapRect &area, qint32 size, std::mt19937 &random,
+          const QByteArray &name = {})
 {
     std::uniform_int_distribution<qint32> xs(area.x1, area.x2 - size), ys(area.y1, area.y2 - size);
     std::uniform_int_distribution<qint32> colours(0, 0xFFFFFF);
-    for (int i = 0; i < count; ++i)
-        layer.features.push_back(feature(1 + i % 3, xs(random), ys(random), size, colours(random)));
+    for (int i = 0; i < count; ++i) {
+        MapFeatureData f = feature(1 + i % 3, xs(random), ys(random), size, colours(random));
+        f.name = name;
+        f.nameLength = qint32(name.size());
+        layer.features.push_back(f);
+    }
     finish(layer);
 }
 
@@ -103,11 +110,12 @@ struct ScreenFeature
 std::vector<ScreenFeature> toScreen(const OrvaneCore &core, const MapLayer &layer)
 {
     std::vector<ScreenFeature> out;
-    for (const MapFeature &f : layer.features) {
+    for (MapFeature f : layer.features) {
         QPolygon p;
-        for (qsizetype i = 0; i + 1 < f.coords.size(); i += 2)
-            p << core.transformNumericToScreen(f.coords[i], f.coords[i + 1]);
-        out.push_back({f.kind, QColor(QRgb(quint32(f.color))), p});
+        const std::span<const qint32> coords = f.coords();
+        for (size_t i = 0; i + 1 < coords.size(); i += 2)
+            p << core.transformNumericToScreen(coords[i], coords[i + 1]);
+        out.push_back({f.kind(), QColor(QRgb(quint32(f.color()))), p});
     }
     return out;
 }
@@ -140,10 +148,14 @@ void benchDense()
     const std::vector<ScreenFeature> screen = toScreen(core, data->layers[0]);
     QImage image(screenW, screenH, QImage::Format_RGB32);
     QPainter painter(&image);
-    const double straight = benchSeconds([&] { drawStraight(painter, screen); }, 5);
-    const double view = benchSeconds([&] { core.render(); }, 5);
-    benchReport(QStringLiteral("render_dense_60000_features"), view * 1e3, straight * 1e3, QStringLiteral("ms"));
+    drawStraight(painter, screen); // warm up both
+    core.render();
+    auto pairs = benchPairs([&] { core.render(); }, [&] { drawStraight(painter, screen); });
+    benchReport(QStringLiteral("render_dense_60000_features"), benchScaled(pairs, 1e3), QStringLiteral("ms"), 1.5);
 }
+
+// A name of two GBK characters, so that the zoomed views place labels too.
+const QByteArray zoomedName = "\xb1\xb1\xbe\xa9";
 
 void benchMillion()
 {
@@ -155,10 +167,10 @@ void benchMillion()
         std::mt19937 random(2);
         auto data = makeStore(100000000, 100000000);
         MapLayer layer = shownLayer();
-        fill(layer, 1000, view, 300, random);
+        fill(layer, 1000, view, 300, random, zoomedName);
         std::uniform_int_distribution<qint32> far(50000, 99999000);
         for (int i = 0; i < outside; ++i) {
-            MapFeature f;
+            MapFeatureData f;
             f.kind = 1 + i % 3;
             f.minX = far(random);
             f.minY = far(random);
@@ -174,17 +186,34 @@ void benchMillion()
     auto small = build(0);
     auto big = build(999000);
     OrvaneUtil util;
-    auto timeView = [&](OrvaneData &data) {
-        OrvaneCore core(screenW, screenH);
-        core.setData(&data, &util, nullptr);
-        core.SetMapBounds(view.x1, view.y1, view.x2, view.y2);
-        core.repaint();
-        return benchSeconds([&] { core.render(); }, 5);
+    util.setQTextCodec(QTextCodec::codecForName("GBK"));
+    auto viewOf = [&](OrvaneData &data) {
+        auto core = std::make_unique<OrvaneCore>(screenW, screenH);
+        core->setData(&data, &util, nullptr);
+        core->SetMapBounds(view.x1, view.y1, view.x2, view.y2);
+        return core;
     };
-    const double smallTime = timeView(*small);
-    const double bigTime = timeView(*big);
-    benchReport(QStringLiteral("render_zoomed_1000000_vs_1000_features"), bigTime * 1e3, smallTime * 1e3,
-                QStringLiteral("ms"));
+    auto smallView = viewOf(*small);
+    auto bigView = viewOf(*big);
+    // Twenty renders a run: one takes about a millisecond.
+    auto renders = [](OrvaneCore &core) {
+        return [&core] {
+            for (int i = 0; i < 20; ++i) {
+                core.repaint();
+                core.render();
+            }
+        };
+    };
+    for (int labels : {0, 1}) {
+        small->layers[0].showLabels = labels;
+        big->layers[0].showLabels = labels;
+        renders(*smallView)();
+        renders(*bigView)();
+        auto pairs = benchPairs(renders(*bigView), renders(*smallView));
+        benchReport(labels ? QStringLiteral("render_zoomed_1000000_vs_1000_labels_on")
+                           : QStringLiteral("render_zoomed_1000000_vs_1000_labels_off"),
+                    benchScaled(pairs, 1e3), QStringLiteral("ms"), 2.0);
+    }
 }
 
 void benchPan()
@@ -199,20 +228,22 @@ void benchPan()
     QPainter painter(&window);
     core.paint(&painter); // the one render before the drag
     constexpr int steps = 2000;
-    const double copy = benchSeconds([&] {
-        for (int i = 0; i < steps; ++i)
-            painter.drawImage(QPoint(i % 7, -(i % 5)), core.mapImage);
-    }, 5);
     core.setMoveMapXY();
-    const double drag = benchSeconds([&] {
-        for (int i = 0; i < steps; ++i) {
-            core.MoveMap(120, 147, 121 + i % 7, 146 - i % 5, nullptr);
-            core.paint(&painter);
-        }
-    }, 5);
+    auto pairs = benchPairs(
+        [&] {
+            for (int i = 0; i < steps; ++i) {
+                core.MoveMap(120, 147, 121 + i % 7, 146 - i % 5, nullptr);
+                core.paint(&painter);
+            }
+        },
+        [&] {
+            for (int i = 0; i < steps; ++i)
+                painter.drawImage(QPoint(i % 7, -(i % 5)), core.mapImage);
+        });
     if (core.needRedraw)
         qFatal("a drag step marked the view for rendering");
-    benchReport(QStringLiteral("pan_repaint_per_step"), drag / steps * 1e6, copy / steps * 1e6, QStringLiteral("us"));
+    // No goal of its own: it shows that a drag step stays an image copy.
+    benchReport(QStringLiteral("pan_repaint_per_step"), benchScaled(pairs, 1e6 / steps), QStringLiteral("us"), 0);
 }
 } // namespace
 

@@ -88,6 +88,15 @@ qint32 digitsValue(const char *text, qsizetype size)
     return value;
 }
 
+// `to` becomes the field's text. Its size rarely changes from one sentence to
+// the next, and then the out-of-line resize is skipped.
+void copyField(QByteArray &to, const char *text, qsizetype size)
+{
+    if (to.size() != size)
+        to.resize(size);
+    std::memcpy(to.data(), text, size_t(size));
+}
+
 constexpr qint64 kUnitsPerDegree = 10000000;
 constexpr qint64 kUnitsPerMinute = 166666; // 10^7 / 60, truncated
 
@@ -107,7 +116,21 @@ qint32 minuteFractionUnits(const char *digits, qsizetype size)
                 return 0;
             value = value * 10 + (digits[i] - '0');
         }
-        return qint32(value * kUnitsPerMinute / powers[size]);
+        const qint64 units = value * kUnitsPerMinute;
+        // The usual counts of decimals divide by a constant, which compiles
+        // to a multiplication; a division by a loaded power costs far more.
+        switch (size) {
+        case 3:
+            return qint32(units / 1000);
+        case 4:
+            return qint32(units / 10000);
+        case 5:
+            return qint32(units / 100000);
+        case 6:
+            return qint32(units / 1000000);
+        default:
+            return qint32(units / powers[size]);
+        }
     }
     qint64 carry = 0;
     for (qsizetype i = size - 1; i >= 0; --i) {
@@ -154,13 +177,6 @@ struct NmeaDecoder::Fields
             t = ""; // a field the sentence lacks is empty
     }
 
-    void set(int k, const char *t, qsizetype n)
-    {
-        if (k < count) {
-            text[k] = t;
-            size[k] = n;
-        }
-    }
     bool is(int k, char c) const { return size[k] == 1 && text[k][0] == c; }
 };
 
@@ -177,53 +193,47 @@ const TagRow kTags[] = {
 };
 } // namespace
 
-// One pass over the body, from after "$" to "*" or the end: its checksum
-// (the exclusive or of its bytes) is returned, where its fields are goes to
-// `fields`, where it ends to `bodyEnd`. Eight bytes at a time, then byte by
-// byte for the rest.
-unsigned NmeaDecoder::scanBody(const char *line, qsizetype size, Fields &fields, qsizetype &bodyEnd)
+// The body scan, eight bytes at a time: the exclusive or of all of them,
+// whether one is "*", and the fields cut at the commas until as many as the
+// handlers read are found. The last, partial word is the body's last eight
+// bytes read again, with those already seen masked out (a masked byte is 0,
+// which is neither "," nor "*" and leaves the sum as it is).
+unsigned NmeaDecoder::scanBody(const char *body, qsizetype size, Fields &fields, bool &star)
 {
-    int k = 0;
-    qsizetype start = 1;
-    qsizetype at = 1;
     quint64 wideSum = 0;
-    const auto cutAtCommas = [&](quint64 commas) {
-        for (; commas; commas &= commas - 1) {
+    quint64 stars = 0;
+    int k = 0;
+    qsizetype start = 0;
+    const auto scanWord = [&](quint64 bytes, qsizetype at) {
+        wideSum ^= bytes;
+        stars |= bytesEqual(bytes, '*');
+        for (quint64 commas = k < Fields::count ? bytesEqual(bytes, ',') : 0; commas && k < Fields::count;
+             commas &= commas - 1) {
             const qsizetype comma = at + qCountTrailingZeroBits(commas) / 8;
-            fields.set(k++, line + start, comma - start);
+            fields.text[k] = body + start;
+            fields.size[k++] = comma - start;
             start = comma + 1;
         }
     };
-    bool starSeen = false;
-    for (; at + 8 <= size; at += 8) {
-        const quint64 bytes = qFromLittleEndian<quint64>(line + at);
-        const quint64 stars = bytesEqual(bytes, '*');
-        if (stars) {
-            const int before = qCountTrailingZeroBits(stars) / 8;
-            const quint64 keep = before == 0 ? 0 : ~quint64(0) >> (64 - 8 * before);
-            wideSum ^= bytes & keep;
-            cutAtCommas(bytesEqual(bytes, ',') & keep);
-            at += before;
-            starSeen = true;
-            break;
-        }
-        wideSum ^= bytes;
-        cutAtCommas(bytesEqual(bytes, ','));
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8)
+        scanWord(qFromLittleEndian<quint64>(body + at), at);
+    if (at < size && size >= 8) {
+        const quint64 unseen = ~quint64(0) << (8 * (8 - (size - at)));
+        scanWord(qFromLittleEndian<quint64>(body + size - 8) & unseen, size - 8);
+    } else {
+        for (; at < size; ++at)
+            scanWord(static_cast<unsigned char>(body[at]), at);
     }
-    unsigned sum = 0;
-    for (; !starSeen && at < size && line[at] != '*'; ++at) {
-        sum ^= static_cast<unsigned char>(line[at]);
-        if (line[at] == ',') {
-            fields.set(k++, line + start, at - start);
-            start = at + 1;
-        }
+    if (k < Fields::count) {
+        fields.text[k] = body + start;
+        fields.size[k] = size - start;
     }
-    fields.set(k, line + start, at - start);
-    bodyEnd = at;
+    star = stars != 0;
     wideSum ^= wideSum >> 32;
     wideSum ^= wideSum >> 16;
     wideSum ^= wideSum >> 8;
-    return sum ^ unsigned(wideSum & 0xff);
+    return unsigned(wideSum & 0xff);
 }
 
 NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
@@ -238,14 +248,20 @@ NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
     if (sentence == Ignored)
         return Ignored;
 
+    // The body runs from after "$" to the first "*" or the end of the line;
+    // a "*" must be followed by exactly two hexadecimal digits. So a line
+    // ending in "*" and two characters is summed up to that "*", any other
+    // line to its end, and either is refused if the part summed holds a "*".
+    const bool starred = line[size - 3] == '*';
+    const qsizetype bodyEnd = starred ? size - 3 : size;
     Fields fields;
-    qsizetype at = 0; // where the body ends: "*" or the end of the line
-    const unsigned sum = scanBody(line, size, fields, at);
-    if (at < size) {
-        if (size - at != 3)
-            return Ignored;
-        const int high = hexValue(line[at + 1]);
-        const int low = hexValue(line[at + 2]);
+    bool star = false;
+    const unsigned sum = scanBody(line + 1, bodyEnd - 1, fields, star);
+    if (star)
+        return Ignored;
+    if (starred) {
+        const int high = hexValue(line[size - 2]);
+        const int low = hexValue(line[size - 1]);
         if (high < 0 || low < 0 || unsigned(high * 16 + low) != sum)
             return Ignored;
     }
@@ -259,10 +275,8 @@ NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
 
 void NmeaDecoder::takeRmc(const Fields &f)
 {
-    m_fix.time.resize(f.size[1]);
-    std::memcpy(m_fix.time.data(), f.text[1], size_t(f.size[1]));
-    m_fix.date.resize(f.size[9]);
-    std::memcpy(m_fix.date.data(), f.text[9], size_t(f.size[9]));
+    copyField(m_fix.time, f.text[1], f.size[1]);
+    copyField(m_fix.date, f.text[9], f.size[9]);
     m_fix.speed = numberField(f.text[7], f.size[7]);
     m_fix.heading = numberField(f.text[8], f.size[8]);
     // Status V: the receiver has no fix; what it still sends as a position is

@@ -41,7 +41,7 @@ public:
 
 private:
     struct Fields;
-    static unsigned scanBody(const char *line, qsizetype size, Fields &fields, qsizetype &bodyEnd);
+    static unsigned scanBody(const char *body, qsizetype size, Fields &fields, bool &star);
     void takeRmc(const Fields &fields);
     void takeGga(const Fields &fields);
 

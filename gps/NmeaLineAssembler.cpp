@@ -6,8 +6,9 @@ void NmeaLineAssembler::clear()
     m_overlong = false;
 }
 
-void NmeaLineAssembler::keep(const char *data, qsizetype size)
+void NmeaLineAssembler::keep(const char *from, const char *to)
 {
+    const qsizetype size = to - from;
     if (m_overlong)
         return;
     if (m_kept.size() + size > maxLineLength) {
@@ -15,5 +16,5 @@ void NmeaLineAssembler::keep(const char *data, qsizetype size)
         m_kept.resize(0);
         return;
     }
-    m_kept.append(data, size);
+    m_kept.append(from, size);
 }

@@ -1,14 +1,14 @@
 #include "TrackLayer.h"
 
+#include "MapFeatureData.h"
 #include "OrvaneData.h"
 #include "TrackFileReader.h"
-
-#include <vector>
 
 bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data)
 {
     // Two passes over the file, one line in memory at a time: the count, so
-    // that the layer's array is allocated once, then the points.
+    // that a file that grows in between is read only as far as it was
+    // counted, then the points.
     TrackFileReader reader;
     qsizetype lines = 0;
     QByteArray line;
@@ -18,13 +18,11 @@ bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data)
     if (!reader.open(rawPath))
         return false;
 
-    std::vector<MapFeature> points;
-    points.reserve(size_t(lines));
+    FeatureStore points;
     GpsFix fix;
-    // A file that grew in between is read only as far as it was counted.
-    while (qsizetype(points.size()) < lines && reader.next(fix)) {
-        MapFeature &point = points.emplace_back();
-        point.id = qint32(points.size() - 1);
+    while (points.size() < lines && reader.next(fix)) {
+        MapFeatureData point;
+        point.id = qint32(points.size());
         point.kind = 1;
         point.color = 0;
         point.nameLength = 0;
@@ -32,6 +30,7 @@ bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data)
         point.minX = point.maxX = fix.lon;
         point.minY = point.maxY = fix.lat;
         point.decoded = true;
+        points.push_back(point);
     }
     data.cleartemplyr();
     data.tempLayer.featureCount = qint32(points.size());

@@ -1,48 +1,55 @@
 #include "FeatureBody.h"
 
-#include "MapByteReader.h"
+#include <QByteArray>
+#include <QtEndian>
+#include <cstring>
 
 std::optional<FeatureBodyLayout> checkFeatureBody(const uchar *body, qint64 size)
 {
+    // Each length is measured against the bytes left before it is used; the
+    // fixed fields after a text need 12 bytes (id, second text length ...).
     if (size < minFeatureBodySize)
         return std::nullopt;
-    MapByteReader in(body, size);
     FeatureBodyLayout layout;
-    layout.nameLength = in.read2();
-    in.skip(layout.nameLength);
-    in.skip(4); // id
-    layout.extraLength = in.read2();
-    in.skip(layout.extraLength);
-    in.skip(4); // colour
-    layout.partCount = in.read4();
-    if (in.failed() || layout.partCount < 0 || layout.partCount > in.remaining() / 4)
+    layout.nameLength = qFromBigEndian<quint16>(body);
+    qint64 at = 2 + qint64(layout.nameLength) + 4; // past the name and the id
+    if (at + 2 > size)
+        return std::nullopt;
+    layout.extraLength = qFromBigEndian<quint16>(body + at);
+    at += 2 + qint64(layout.extraLength) + 4; // past the second text and the colour
+    if (at + 4 > size)
+        return std::nullopt;
+    layout.partCount = qFromBigEndian<qint32>(body + at);
+    at += 4;
+    // The part lengths and the coordinate count must fit what is left.
+    if (layout.partCount < 0 || 4 * qint64(layout.partCount) + 4 > size - at)
         return std::nullopt;
     qint64 partSum = 0;
-    for (qint32 k = 0; k < layout.partCount; ++k) {
-        const qint32 length = in.read4();
+    for (qint32 k = 0; k < layout.partCount; ++k, at += 4) {
+        const qint32 length = qFromBigEndian<qint32>(body + at);
         if (length < 0)
             return std::nullopt;
         partSum += length;
     }
-    layout.coordCount = in.read4();
-    if (in.failed() || layout.coordCount < 0 || partSum != layout.coordCount)
+    layout.coordCount = qFromBigEndian<qint32>(body + at);
+    at += 4;
+    if (layout.coordCount < 0 || partSum != layout.coordCount)
         return std::nullopt;
     // The coordinates must fill the rest of the body exactly.
-    if (in.remaining() != qint64(layout.coordCount) * 4)
+    if (size - at != qint64(layout.coordCount) * 4)
         return std::nullopt;
     return layout;
 }
 
-#include "MapFeature.h"
-
-std::optional<qint32> readBodyId(const QByteArray &body)
+std::optional<qint32> readBodyId(QByteArrayView body)
 {
-    MapByteReader in(reinterpret_cast<const uchar *>(body.constData()), body.size());
-    in.skip(in.read2()); // the name, by its declared length
-    const qint32 id = in.read4();
-    if (in.failed())
+    const auto *bytes = reinterpret_cast<const uchar *>(body.data());
+    if (body.size() < 2)
         return std::nullopt;
-    return id;
+    const qint64 at = 2 + qint64(qFromBigEndian<quint16>(bytes)); // past the name, by its declared length
+    if (at + 4 > body.size())
+        return std::nullopt;
+    return qFromBigEndian<qint32>(bytes + at);
 }
 
 void cutAtZero(QByteArray &text)
@@ -52,24 +59,35 @@ void cutAtZero(QByteArray &text)
         text.truncate(zero);
 }
 
-void readFeatureTail(MapByteReader &in, MapFeature &feature)
+QByteArrayView cutAtZero(QByteArrayView text)
 {
-    feature.id = in.read4();
-    feature.extraText = in.readBytes(in.read2());
-    cutAtZero(feature.extraText);
-    feature.color = in.read4();
-    feature.partLengths.clear();
-    feature.coords.clear();
-    feature.partCount = in.read4();
-    if (feature.partCount < 0 || feature.partCount > in.remaining() / 4)
-        feature.partCount = 0;
-    feature.partLengths.reserve(feature.partCount);
-    for (qint32 k = 0; k < feature.partCount; ++k)
-        feature.partLengths.append(in.read4());
-    feature.coordCount = in.read4();
-    if (feature.coordCount < 0 || feature.coordCount > in.remaining() / 4)
-        feature.coordCount = 0;
-    feature.coords.reserve(feature.coordCount);
-    for (qint32 k = 0; k < feature.coordCount; ++k)
-        feature.coords.append(in.read4());
+    const void *zero = std::memchr(text.data(), 0, size_t(text.size()));
+    return zero ? text.first(static_cast<const char *>(zero) - text.data()) : text;
+}
+
+qint64 partLengthsOffset(const uchar *body, qint64 size)
+{
+    if (size < 8)
+        return 0;
+    const qint64 a = qFromBigEndian<quint16>(body);
+    if (8 + a > size)
+        return 0;
+    return 16 + a + qFromBigEndian<quint16>(body + 6 + a);
+}
+
+namespace {
+void toNativeOrder(uchar *field, qint64 count)
+{
+    for (qint64 i = 0; i < count; ++i, field += 4)
+        qToUnaligned(qFromBigEndian<qint32>(field), field);
+}
+} // namespace
+
+void decodeInPlace(uchar *body, const FeatureBodyLayout &layout)
+{
+    const qint64 a = layout.nameLength;
+    const qint64 b = layout.extraLength;
+    toNativeOrder(body + 2 + a, 1);                        // id
+    toNativeOrder(body + 8 + a + b, 2 + layout.partCount); // colour, part count, part lengths
+    toNativeOrder(body + 16 + a + b + 4 * qint64(layout.partCount), 1 + qint64(layout.coordCount)); // count, coordinates
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QtGlobal>
 #include <optional>
 
@@ -33,21 +34,24 @@ constexpr qint64 minFeatureBodySize = 20;
 // Bytes of a feature record before its body: recordSize, kind and the box.
 constexpr qint64 featureRecordHeadSize = 21;
 
-class MapByteReader;
 class QByteArray;
-struct MapFeature;
 
 // The id of a body that is not decoded, read from its four id bytes after
 // the name's declared length, without decoding anything; nothing when the
 // body is too short to hold them.
-std::optional<qint32> readBodyId(const QByteArray &body);
+std::optional<qint32> readBodyId(QByteArrayView body);
 
 // A map text ends at its first zero byte; the declared length still decides
 // where the next field begins.
 void cutAtZero(QByteArray &text);
+QByteArrayView cutAtZero(QByteArrayView text);
 
-// Reads a body from just after the name to its end: id, second text, colour,
-// parts and coordinates. The body must have passed checkFeatureBody; counts
-// are still measured against what is left, so a misuse yields empty geometry
-// instead of a read or an allocation beyond the body.
-void readFeatureTail(MapByteReader &in, MapFeature &feature);
+// The offset of the part lengths, 16+a+b, from the body's two 2-byte
+// lengths; 0 when the body is too short to hold them.
+qint64 partLengthsOffset(const uchar *body, qint64 size);
+
+// Turns the 4-byte fields of a body that passed checkFeatureBody (id, colour,
+// part count and lengths, coordinate count and coordinates) from big-endian
+// to the machine's order, where they stand. The 2-byte lengths and the texts
+// stay as they are, so a decoded body keeps the layout above.
+void decodeInPlace(uchar *body, const FeatureBodyLayout &layout);

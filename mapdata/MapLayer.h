@@ -1,8 +1,8 @@
 #pragma once
+#include "FeatureStore.h"
 #include "MapFeature.h"
 
 #include <QByteArray>
-#include <vector>
 
 // One layer of a map: drawing and label rules, and its features in file order.
 struct MapLayer
@@ -26,7 +26,7 @@ struct MapLayer
     qint32 reservedByte2 = 0;
     qint32 highlight = 0;       // 1 only for the temporary layer
     bool decodedAtLoad = false; // bodies were decoded while reading
-    std::vector<MapFeature> features; // empty when featureCount <= 0
+    FeatureStore features; // in file order; empty when featureCount <= 0
 
     void SetName(const QByteArray &newName) { name = newName; }
 };

@@ -29,7 +29,7 @@ public:
         m_out.append(b, 2);
     }
     void put1(qint32 v) { m_out.append(char(v)); }
-    void putBytes(const QByteArray &bytes) { m_out.append(bytes); }
+    void putBytes(QByteArrayView bytes) { m_out.append(bytes); }
 
 private:
     QByteArray &m_out;
@@ -46,7 +46,7 @@ bool fail(QString *error, const QString &why)
 
 // A text with its two-byte length. A declared length longer than the text
 // (a name cut at a zero byte) is kept by padding with zero bytes.
-bool putText(FieldWriter &w, const QByteArray &text, qint32 declared, QString *error)
+bool putText(FieldWriter &w, QByteArrayView text, qint32 declared, QString *error)
 {
     const qsizetype length = qMax<qsizetype>(text.size(), declared);
     if (length > maxText)
@@ -58,53 +58,56 @@ bool putText(FieldWriter &w, const QByteArray &text, qint32 declared, QString *e
     return true;
 }
 
-bool putDecodedBody(QByteArray &out, const MapFeature &f, QString *error)
+bool putDecodedBody(QByteArray &out, MapFeature f, QString *error)
 {
+    if (f.store()->record(f.index()).flags & FeatureStore::TextCut)
+        return fail(error, QStringLiteral("feature %1: a text is longer than 65535 bytes").arg(f.id()));
     qint64 partSum = 0;
-    for (qint32 length : f.partLengths) {
+    for (qint32 length : f.partLengths()) {
         if (length < 0)
-            return fail(error, QStringLiteral("feature %1: negative part length").arg(f.id));
+            return fail(error, QStringLiteral("feature %1: negative part length").arg(f.id()));
         partSum += length;
     }
-    if (partSum != f.coords.size())
+    const std::span<const qint32> coords = f.coords();
+    if (partSum != qint64(coords.size()))
         return fail(error, QStringLiteral("feature %1: part lengths add up to %2, not %3 coordinates")
-                               .arg(f.id).arg(partSum).arg(f.coords.size()));
+                               .arg(f.id()).arg(partSum).arg(coords.size()));
     FieldWriter w(out);
-    if (!putText(w, f.name, f.nameLength, error))
+    if (!putText(w, f.name(), f.nameLength(), error))
         return false;
-    w.put4(f.id);
-    if (!putText(w, f.extraText, 0, error))
+    w.put4(f.id());
+    if (!putText(w, f.extraText(), 0, error))
         return false;
-    w.put4(f.color);
-    w.put4(qint32(f.partLengths.size()));
-    for (qint32 length : f.partLengths)
+    w.put4(f.color());
+    w.put4(f.partCount());
+    for (qint32 length : f.partLengths())
         w.put4(length);
-    w.put4(qint32(f.coords.size()));
-    for (qint32 c : f.coords)
+    w.put4(qint32(coords.size()));
+    for (qint32 c : coords)
         w.put4(c);
     return true;
 }
 
-bool putFeature(QByteArray &out, const MapFeature &f, QString *error)
+bool putFeature(QByteArray &out, MapFeature f, QString *error)
 {
     FieldWriter w(out);
     const qsizetype sizeAt = out.size();
     w.put4(0); // recordSize, filled in below
-    w.put1(f.kind);
-    w.put4(f.minX);
-    w.put4(f.minY);
-    w.put4(f.maxX);
-    w.put4(f.maxY);
+    w.put1(f.kind());
+    w.put4(f.minX());
+    w.put4(f.minY());
+    w.put4(f.maxX());
+    w.put4(f.maxY());
     const qsizetype bodyAt = out.size();
-    if (f.decoded) {
+    if (f.decoded()) {
         if (!putDecodedBody(out, f, error))
             return false;
     } else {
-        w.putBytes(f.body);
+        w.putBytes(f.body());
     }
     const qint64 recordSize = 17 + qint64(out.size() - bodyAt);
     if (recordSize > std::numeric_limits<qint32>::max())
-        return fail(error, QStringLiteral("feature %1 is too large").arg(f.id));
+        return fail(error, QStringLiteral("feature %1 is too large").arg(f.id()));
     const auto u = static_cast<quint32>(recordSize);
     out[sizeAt] = char(u >> 24);
     out[sizeAt + 1] = char(u >> 16);
@@ -115,7 +118,7 @@ bool putFeature(QByteArray &out, const MapFeature &f, QString *error)
 
 // A count field: the array's size when it has entries, else the stored count
 // if it says "none" (0 or less), so that such values survive a round trip.
-qint32 countOf(size_t entries, qint32 stored)
+qint32 countOf(qsizetype entries, qint32 stored)
 {
     if (entries > 0)
         return qint32(entries);
@@ -143,7 +146,7 @@ bool putLayer(QByteArray &out, const MapLayer &layer, QString *error)
     w.put8(countOf(layer.features.size(), layer.featureCount));
     w.put8(layer.reserved5);
     w.put1(layer.reservedByte2);
-    for (const MapFeature &f : layer.features) {
+    for (MapFeature f : layer.features) {
         if (!putFeature(out, f, error))
             return false;
     }

@@ -1,12 +1,14 @@
 #include "OrvaneData.h"
 
 #include "FeatureBody.h"
-#include "MapByteReader.h"
+#include "MapFileStream.h"
 #include "MapDataLog.h"
 #include "RawPath.h"
 #include "WrapInt.h"
 
 #include <QFile>
+#include <QtEndian>
+#include <cstring>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lcMapData, "orvane.mapdata", QtInfoMsg)
@@ -83,16 +85,9 @@ int OrvaneData::loaddata()
         return LoadCannotOpen;
     }
 
-    // One buffer for the whole file: mapped when possible, read otherwise.
-    const qint64 size = file->size();
-    const uchar *data = size > 0 ? file->map(0, size) : nullptr;
-    qint64 dataSize = size;
-    if (!data) {
-        fileBytes = file->readAll();
-        data = reinterpret_cast<const uchar *>(fileBytes.constData());
-        dataSize = fileBytes.size();
-    }
-    stream = new MapByteReader(data, dataSize);
+    // Read in chunks, never mapped: a mapped file that shrinks while it is
+    // read would end the program. Its size now bounds every count in it.
+    stream = new MapFileStream(*file, file->size());
 
     auto refuse = [this](const char *why) {
         qCDebug(lcMapData) << "refusing" << path << ":" << why << "at byte" << (stream ? stream->pos() : 0);
@@ -134,16 +129,19 @@ int OrvaneData::loaddata()
         return refuse("more layers than the file can hold");
 
     // The layers are attached only when all are read: the loading screen,
-    // repainted meanwhile, looks at layerCount and layersRead only.
-    std::vector<MapLayer> loaded(layerCount > 0 ? size_t(layerCount) : 0);
-    for (MapLayer &layer : loaded) {
+    // repainted meanwhile, looks at layerCount and layersRead only. Memory
+    // grows with the records read, not with the counts the file announces.
+    std::vector<MapLayer> loaded;
+    for (qint32 i = 0; i < layerCount; ++i) {
         ++layersRead;
         if (progressWidget)
             progressWidget->repaint();
-        if (readLayer(layer) != 0)
+        loaded.emplace_back();
+        if (readLayer(loaded.back()) != 0)
             return refuse("layer record malformed");
     }
     layers = std::move(loaded);
+    stream->release(); // nothing of the file is held beyond the store
     return LoadOk;
 }
 
@@ -182,37 +180,51 @@ int OrvaneData::readLayer(MapLayer &layer)
     if (layer.featureCount > stream->remaining() / minFeatureRecordSize)
         return LoadMalformed;
 
-    layer.features.resize(size_t(layer.featureCount));
-    for (MapFeature &feature : layer.features) {
-        const qint32 recordSize = read4tolong();
-        feature.kind = read1toint();
-        feature.minX = read4tolong();
-        feature.minY = read4tolong();
-        feature.maxX = read4tolong();
-        feature.maxY = read4tolong();
-        if (stream->failed() || recordSize < recordHeadAfterSize)
-            return LoadMalformed;
-        const qint64 bodySize = qint64(recordSize) - recordHeadAfterSize;
-        if (bodySize > stream->remaining())
-            return LoadMalformed;
-        // The body's own lengths must fill recordSize exactly; later decoding
-        // and drawing rely on it.
-        if (!checkFeatureBody(stream->current(), bodySize))
-            return LoadMalformed;
-
-        if (layer.decodedAtLoad) {
-            feature.nameLength = read2toint();
-            feature.name = stream->readBytes(feature.nameLength);
-            cutAtZero(feature.name);
-            readFeatureTail(*stream, feature);
-            feature.decoded = true;
-        } else {
-            feature.body = stream->readBytes(bodySize);
-        }
-        if (stream->failed())
+    for (qint32 i = 0; i < layer.featureCount; ++i) {
+        if (!readFeature(layer))
             return LoadMalformed;
     }
     return 0;
+}
+
+// One feature record: recordSize, kind and the box, then the body, which goes
+// straight to its place in the layer's store, placed by its two text lengths
+// so that its geometry is aligned once decoded. The body's own lengths must
+// fill recordSize exactly; later decoding and drawing rely on it.
+bool OrvaneData::readFeature(MapLayer &layer)
+{
+    const uchar *head = stream->take(featureRecordHeadSize);
+    if (!head)
+        return false;
+    const qint32 recordSize = qFromBigEndian<qint32>(head);
+    const qint32 kind = head[4];
+    const MapRect box{qFromBigEndian<qint32>(head + 5), qFromBigEndian<qint32>(head + 9),
+                      qFromBigEndian<qint32>(head + 13), qFromBigEndian<qint32>(head + 17)};
+    if (recordSize < recordHeadAfterSize)
+        return false;
+    const qint64 bodySize = qint64(recordSize) - recordHeadAfterSize;
+    if (bodySize > stream->remaining())
+        return false;
+    std::optional<FeatureBodyLayout> layout;
+    if (bodySize <= MapFileStream::chunkSize) {
+        // Checked where it was read, then copied once.
+        const uchar *source = stream->take(bodySize);
+        if (!source || !(layout = checkFeatureBody(source, bodySize)))
+            return false;
+        uchar *body = layer.features.appendBody(kind, box, quint32(bodySize),
+                                                16 + qint64(layout->nameLength) + layout->extraLength);
+        std::memcpy(body, source, size_t(bodySize));
+    } else {
+        // Too large for a chunk: read into its place and checked there.
+        const uchar *lengths = stream->peek(std::min<qint64>(bodySize, 8 + 65535));
+        uchar *body = layer.features.appendBody(kind, box, quint32(bodySize),
+                                                lengths ? partLengthsOffset(lengths, bodySize) : 0);
+        if (!stream->readInto(body, bodySize) || !(layout = checkFeatureBody(body, bodySize)))
+            return false;
+    }
+    if (layer.decodedAtLoad)
+        layer.features.decodeChecked(layer.features.size() - 1, *layout);
+    return true;
 }
 
 void OrvaneData::cleardata()
@@ -224,16 +236,14 @@ void OrvaneData::cleardata()
     delete stream;
     stream = nullptr;
     if (file) {
-        file->close(); // also unmaps the buffer
+        file->close();
         delete file;
         file = nullptr;
     }
-    fileBytes.clear();
 }
 
 void OrvaneData::cleartemplyr()
 {
     tempLayer.features.clear();
-    tempLayer.features.shrink_to_fit();
     tempLayer.featureCount = 0;
 }

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-class MapByteReader;
+class MapFileStream;
 class OrvaneUtil;
 class QFile;
 class QWidget;
@@ -57,9 +57,11 @@ public:
     std::vector<MapLayer> layers;
     MapLayer tempLayer;
     qint32 layersRead = 0;
-    MapByteReader *stream = nullptr;
+    MapFileStream *stream = nullptr; // its chunk buffer is given back after loading
     QFile *file = nullptr;
-    QByteArray fileBytes; // the file's bytes when it cannot be mapped into memory
     OrvaneUtil *util = nullptr;
     QWidget *progressWidget = nullptr;
+
+private:
+    bool readFeature(MapLayer &layer);
 };

@@ -1,5 +1,6 @@
 #include "SampleMap.h"
 
+#include "MapFeatureData.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
@@ -21,7 +22,7 @@ public:
     // Each part is a list of (longitude, latitude) pairs in degrees.
     void add(int kind, const QByteArray &name, qint32 color, std::initializer_list<std::initializer_list<double>> parts)
     {
-        MapFeature f;
+        MapFeatureData f;
         f.id = m_nextId++;
         f.kind = kind;
         f.name = name;

@@ -2,15 +2,17 @@
 #include "DrawnLabel.h"
 #include "MapRect.h"
 
+#include <QByteArrayView>
 #include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QPolygon>
 #include <QString>
+#include <span>
 #include <vector>
 
-struct MapFeature;
+class MapFeature;
 struct MapLayer;
 class OrvaneData;
 class OrvaneUtil;
@@ -53,22 +55,22 @@ public:
     void paint(QPainter *painter);
     void render();
     void drawLayer(MapLayer &layer);
-    void drawPoint(MapFeature &feature, MapLayer &layer);
-    void drawLine(MapFeature &feature, MapLayer &layer);
-    void drawRegion(MapFeature &feature, MapLayer &layer);
-    bool inwin(const MapFeature &feature) const;
+    void drawPoint(MapFeature feature, MapLayer &layer);
+    void drawLine(MapFeature feature, MapLayer &layer);
+    void drawRegion(MapFeature feature, MapLayer &layer);
+    bool inwin(MapFeature feature) const;
     bool inwin(const qint32 *values, int count) const;
-    QPolygon genQPointArray(QList<qint32> &values, int count) const;
+    QPolygon genQPointArray(std::span<const qint32> values, int count) const;
 
     // Labels (OrvaneCoreLabels.cpp)
     void labelPass(int zoom);
     void resetlabelbound();
     bool checklabel(int x, int y, int w, int h, bool record);
     void drawLabel(MapLayer &layer);
-    void drawPointLabel(MapFeature &feature, MapLayer &layer);
-    void drawRegionLabel(MapFeature &feature, MapLayer &layer);
-    void drawLineLabel(MapFeature &feature, MapLayer &layer);
-    void exDrawStringLine(const QByteArray &text, const QPolygon &points, int cell, bool noTest);
+    void drawPointLabel(MapFeature feature, MapLayer &layer);
+    void drawRegionLabel(MapFeature feature, MapLayer &layer);
+    void drawLineLabel(MapFeature feature, MapLayer &layer);
+    void exDrawStringLine(QByteArrayView text, const QPolygon &points, int cell, bool noTest);
 
     double yFactor = 1.0;
     MapRect viewRect;
@@ -93,4 +95,5 @@ public:
     QFont labelFont;
     // When set, every black or blue label text drawn is appended here.
     std::vector<DrawnLabel> *labelLog = nullptr;
+    std::vector<quint32> featureScratch; // the features one layer's pass visits
 };

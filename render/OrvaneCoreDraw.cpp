@@ -3,6 +3,7 @@
 // copies that image onto the window's painter, shifted while dragging.
 #include "OrvaneCore.h"
 
+#include "MapFeature.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
@@ -14,9 +15,9 @@ const QColor highlightColour(255, 0, 0);
 
 // The feature's own colour: the low 24 bits are 0xRRGGBB, the high byte is
 // ignored (QColor(QRgb) drops the alpha byte).
-QColor featureColour(const MapFeature &feature, const MapLayer &layer)
+QColor featureColour(MapFeature feature, const MapLayer &layer)
 {
-    return layer.highlight ? highlightColour : QColor(QRgb(quint32(feature.color)));
+    return layer.highlight ? highlightColour : QColor(QRgb(quint32(feature.color())));
 }
 
 // Regions of exactly this colour are drawn as an outline only.
@@ -24,25 +25,27 @@ constexpr qint32 outlineOnlyColour = qint32(0xFF000000u);
 
 // Part k lies inside coords: a feature whose declared part lengths run past
 // its coordinate list (a damaged body) has those parts skipped, not read.
-bool partFits(const MapFeature &feature, int k, qint64 start)
+bool partFits(std::span<const qint32> partLengths, std::span<const qint32> coords, int k, qint64 start)
 {
-    const qint32 length = feature.partLengths.at(k);
-    return length >= 0 && start + length <= feature.coords.size();
+    const qint32 length = partLengths[size_t(k)];
+    return length >= 0 && start + length <= qint64(coords.size());
 }
 
 // Hands each part of a line or region to `drawPart` as a screen polygon, in
 // order, stopping at the first part that does not fit its coordinates.
 template <typename DrawPart>
-void forEachPartPolygon(const OrvaneCore &core, const MapFeature &feature, DrawPart drawPart)
+void forEachPartPolygon(const OrvaneCore &core, MapFeature feature, DrawPart drawPart)
 {
-    const int parts = std::min<qsizetype>(feature.partCount, feature.partLengths.size());
+    const std::span<const qint32> partLengths = feature.partLengths();
+    const std::span<const qint32> coords = feature.coords();
+    const int parts = std::min<qsizetype>(feature.partCount(), qsizetype(partLengths.size()));
     qint64 start = 0;
     for (int k = 0; k < parts; ++k) {
-        if (!partFits(feature, k, start))
+        if (!partFits(partLengths, coords, k, start))
             return;
-        start += feature.partLengths.at(k);
-        QList<qint32> values = OrvaneUtil::getPoints(feature.coords, feature.partLengths, k);
-        drawPart(core.genQPointArray(values, feature.partLengths.at(k)));
+        const std::span<const qint32> values = coords.subspan(size_t(start), size_t(partLengths[size_t(k)]));
+        start += partLengths[size_t(k)];
+        drawPart(core.genQPointArray(values, partLengths[size_t(k)]));
     }
 }
 } // namespace
@@ -85,12 +88,18 @@ void OrvaneCore::render()
     labelPass(zoom);
 }
 
+// The features in array order, by kind, as if every one were visited: those
+// whose box meets the view are drawn (and decoded on first sight), all others
+// are left undrawn. The layer's grid gives the ones that may meet the view;
+// the ones drawn last time lose their flag first.
 void OrvaneCore::drawLayer(MapLayer &layer)
 {
-    const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), qsizetype(layer.features.size()));
-    for (qsizetype i = 0; i < count; ++i) {
-        MapFeature &feature = layer.features[i];
-        switch (feature.kind) {
+    const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), layer.features.size());
+    layer.features.clearDrawn(count);
+    layer.features.candidates(viewRect, count, featureScratch);
+    for (quint32 i : featureScratch) {
+        const MapFeature feature = layer.features[i];
+        switch (feature.kind()) {
         case 1: drawPoint(feature, layer); break;
         case 2: drawLine(feature, layer); break;
         case 3: drawRegion(feature, layer); break;
@@ -101,26 +110,29 @@ void OrvaneCore::drawLayer(MapLayer &layer)
 
 // Steps shared by every kind: the box test, decoding on first sight, and the
 // flag the label pass reads. False when the feature is not to be drawn.
-static bool prepareFeature(OrvaneCore &core, MapFeature &feature)
+static bool prepareFeature(OrvaneCore &core, MapFeature feature)
 {
     if (!core.inwin(feature)) {
-        feature.drawn = 0;
+        feature.setDrawn(0);
         return false;
     }
-    if (!feature.decoded) {
+    if (!feature.decoded()) {
         if (!core.mapUtil)
             return false;
         core.mapUtil->processFeature(feature);
     }
-    feature.drawn = 1;
+    feature.setDrawn(1);
     return true;
 }
 
-void OrvaneCore::drawPoint(MapFeature &feature, MapLayer &layer)
+void OrvaneCore::drawPoint(MapFeature feature, MapLayer &layer)
 {
-    if (!prepareFeature(*this, feature) || feature.coords.size() < 2)
+    if (!prepareFeature(*this, feature))
         return;
-    const QPoint s = transformNumericToScreen(feature.coords.at(0), feature.coords.at(1));
+    const std::span<const qint32> coords = feature.coords();
+    if (coords.size() < 2)
+        return;
+    const QPoint s = transformNumericToScreen(coords[0], coords[1]);
     // Pixels sx-2..sx+1 by sy-2..sy+1. A square wholly off the image is
     // skipped here so that saturated coordinates never reach QRect sums.
     if (s.x() < -2 || s.x() > screenWidth + 1 || s.y() < -2 || s.y() > screenHeight + 1)
@@ -128,7 +140,7 @@ void OrvaneCore::drawPoint(MapFeature &feature, MapLayer &layer)
     mapPainter->fillRect(s.x() - 2, s.y() - 2, 4, 4, featureColour(feature, layer));
 }
 
-void OrvaneCore::drawLine(MapFeature &feature, MapLayer &layer)
+void OrvaneCore::drawLine(MapFeature feature, MapLayer &layer)
 {
     if (!prepareFeature(*this, feature))
         return;
@@ -136,14 +148,14 @@ void OrvaneCore::drawLine(MapFeature &feature, MapLayer &layer)
     forEachPartPolygon(*this, feature, [this](const QPolygon &points) { mapPainter->drawPolyline(points); });
 }
 
-void OrvaneCore::drawRegion(MapFeature &feature, MapLayer &layer)
+void OrvaneCore::drawRegion(MapFeature feature, MapLayer &layer)
 {
     if (!prepareFeature(*this, feature))
         return;
     const QColor colour = featureColour(feature, layer);
     mapPainter->setPen(colour);
     mapPainter->setBrush(colour);
-    const bool outlineOnly = feature.color == outlineOnlyColour;
+    const bool outlineOnly = feature.color() == outlineOnlyColour;
     // Each part is its own polygon: an inner part paints over the outer.
     forEachPartPolygon(*this, feature, [this, outlineOnly](const QPolygon &points) {
         if (outlineOnly)
@@ -153,12 +165,12 @@ void OrvaneCore::drawRegion(MapFeature &feature, MapLayer &layer)
     });
 }
 
-bool OrvaneCore::inwin(const MapFeature &feature) const
+bool OrvaneCore::inwin(MapFeature feature) const
 {
     if (!hasView)
         return false;
-    return std::max(feature.minX, viewRect.x1) <= std::min(feature.maxX, viewRect.x2)
-        && std::max(feature.minY, viewRect.y1) <= std::min(feature.maxY, viewRect.y2);
+    return std::max(feature.minX(), viewRect.x1) <= std::min(feature.maxX(), viewRect.x2)
+        && std::max(feature.minY(), viewRect.y1) <= std::min(feature.maxY(), viewRect.y2);
 }
 
 bool OrvaneCore::inwin(const qint32 *values, int count) const
@@ -170,15 +182,11 @@ bool OrvaneCore::inwin(const qint32 *values, int count) const
         && std::max(box.y1, viewRect.y1) <= std::min(box.y2, viewRect.y2);
 }
 
-QPolygon OrvaneCore::genQPointArray(QList<qint32> &values, int count) const
+QPolygon OrvaneCore::genQPointArray(std::span<const qint32> values, int count) const
 {
-    const int pairs = int(std::min<qsizetype>(std::max(count, 0), values.size()) / 2);
+    const int pairs = int(std::min<qsizetype>(std::max(count, 0), qsizetype(values.size())) / 2);
     QPolygon points(pairs);
-    for (int i = 0; i < pairs; ++i) {
-        const QPoint p = transformNumericToScreen(values.at(2 * i), values.at(2 * i + 1));
-        values[2 * i] = p.x();
-        values[2 * i + 1] = p.y();
-        points[i] = p;
-    }
+    for (int i = 0; i < pairs; ++i)
+        points[i] = transformNumericToScreen(values[size_t(2 * i)], values[size_t(2 * i + 1)]);
     return points;
 }

@@ -29,9 +29,9 @@ const QColor labelWhite(255, 255, 255);
 const QColor resultBlue(0, 0, 255);
 
 // Names stay raw GBK bytes until the moment they are drawn.
-QString decodeName(const QTextCodec *codec, const QByteArray &raw)
+QString decodeName(const QTextCodec *codec, QByteArrayView raw)
 {
-    return codec ? codec->toUnicode(raw) : QString::fromLatin1(raw);
+    return codec ? codec->toUnicode(raw.data(), int(raw.size())) : QString::fromLatin1(raw);
 }
 
 // The characters of a decoded name; a pair of surrogates is one character.
@@ -70,17 +70,17 @@ void drawShadowedText(OrvaneCore &core, int x, int y, const QString &text)
 
 // Points and regions: the text's baseline starts 2 pixels right of and below
 // the anchor (screen pixels).
-void drawAnchoredLabel(OrvaneCore &core, const MapFeature &feature, const MapLayer &layer, int ax, int ay)
+void drawAnchoredLabel(OrvaneCore &core, MapFeature feature, const MapLayer &layer, int ax, int ay)
 {
     const int x = wrapAdd(ax, 2);
     const int y = wrapAdd(ay, 2);
     if (layer.highlight != 0) {
-        drawText(core, x, y, decodeName(core.codec, feature.name), resultBlue);
+        drawText(core, x, y, decodeName(core.codec, feature.name()), resultBlue);
         return;
     }
-    if (core.checklabel(x, y, wrapMul(feature.nameLength, bytePx), labelCellPx, true))
+    if (core.checklabel(x, y, wrapMul(feature.nameLength(), bytePx), labelCellPx, true))
         return;
-    drawShadowedText(core, x, y, decodeName(core.codec, feature.name));
+    drawShadowedText(core, x, y, decodeName(core.codec, feature.name()));
 }
 
 bool labelsAllowedAtZoom(const MapLayer &layer, int zoom)
@@ -208,11 +208,13 @@ void OrvaneCore::drawLabel(MapLayer &layer)
     if (!mapPainter)
         return;
     mapPainter->setFont(labelFont);
-    // The same features as drawing visits: featureCount of them, in order.
-    const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), qsizetype(layer.features.size()));
-    for (qsizetype i = 0; i < count; ++i) {
-        MapFeature &feature = layer.features[i];
-        switch (feature.kind) {
+    // Of the features drawing visits (featureCount of them, in order), only
+    // those drawn get a label: the layer hands over just those.
+    const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), layer.features.size());
+    layer.features.drawnFeatures(count, featureScratch);
+    for (quint32 i : featureScratch) {
+        const MapFeature feature = layer.features[i];
+        switch (feature.kind()) {
         case 1: drawPointLabel(feature, layer); break;
         case 2: drawLineLabel(feature, layer); break;
         case 3: drawRegionLabel(feature, layer); break;
@@ -221,25 +223,28 @@ void OrvaneCore::drawLabel(MapLayer &layer)
     }
 }
 
-void OrvaneCore::drawPointLabel(MapFeature &feature, MapLayer &layer)
+void OrvaneCore::drawPointLabel(MapFeature feature, MapLayer &layer)
 {
-    if (feature.drawn != 1 || feature.coords.size() < 2)
+    if (feature.drawn() != 1)
         return;
-    const QPoint s = transformNumericToScreen(feature.coords[0], feature.coords[1]);
+    const std::span<const qint32> coords = feature.coords();
+    if (coords.size() < 2)
+        return;
+    const QPoint s = transformNumericToScreen(coords[0], coords[1]);
     drawAnchoredLabel(*this, feature, layer, s.x(), s.y());
 }
 
 // Only the first part is labelled, at the centre of its box on screen; the
 // text starts there rather than being centred on it.
-void OrvaneCore::drawRegionLabel(MapFeature &feature, MapLayer &layer)
+void OrvaneCore::drawRegionLabel(MapFeature feature, MapLayer &layer)
 {
-    if (feature.drawn != 1 || feature.partLengths.isEmpty())
+    if (feature.drawn() != 1 || feature.partLengths().empty())
         return;
-    const QList<qint32> values = OrvaneUtil::getPoints(feature.coords, feature.partLengths, 0);
-    const int count = int(std::min<qsizetype>(feature.partLengths[0], values.size()) & ~1);
+    const std::span<const qint32> values = OrvaneUtil::getPoints(feature.coords(), feature.partLengths(), 0);
+    const int count = int(std::min<qsizetype>(feature.partLengths()[0], qsizetype(values.size())) & ~1);
     if (count < 2)
         return;
-    const MapRect part = OrvaneUtil::getPointsRect(values.constData(), count);
+    const MapRect part = OrvaneUtil::getPointsRect(values.data(), count);
     const QPoint a = transformNumericToScreen(part.x1, part.y1);
     const QPoint b = transformNumericToScreen(wrapAdd(part.x2, 1), wrapAdd(part.y2, 1));
     const MapRect s = getRect(a.x(), a.y(), b.x(), b.y());
@@ -248,23 +253,23 @@ void OrvaneCore::drawRegionLabel(MapFeature &feature, MapLayer &layer)
     drawAnchoredLabel(*this, feature, layer, cx, cy);
 }
 
-void OrvaneCore::drawLineLabel(MapFeature &feature, MapLayer &layer)
+void OrvaneCore::drawLineLabel(MapFeature feature, MapLayer &layer)
 {
-    if (feature.drawn != 1 || feature.partLengths.isEmpty())
+    if (feature.drawn() != 1 || feature.partLengths().empty())
         return;
-    QList<qint32> values = OrvaneUtil::getPoints(feature.coords, feature.partLengths, 0);
-    const int count = int(std::min<qsizetype>(feature.partLengths[0], values.size()) & ~1);
+    const std::span<const qint32> values = OrvaneUtil::getPoints(feature.coords(), feature.partLengths(), 0);
+    const int count = int(std::min<qsizetype>(feature.partLengths()[0], qsizetype(values.size())) & ~1);
     if (count < 2)
         return;
     const QPolygon points = genQPointArray(values, count);
-    exDrawStringLine(feature.name, points, labelCellPx, layer.highlight != 0);
+    exDrawStringLine(feature.name(), points, labelCellPx, layer.highlight != 0);
 }
 
 // Writes a name along a screen polyline, whole or not at all, in one of three
 // layouts chosen from the line's box: a column beside a nearly vertical line,
 // one row beside a nearly flat line, or character by character along the
 // segments. Characters stay upright; positions are baseline starts.
-void OrvaneCore::exDrawStringLine(const QByteArray &text, const QPolygon &points, int cell, bool noTest)
+void OrvaneCore::exDrawStringLine(QByteArrayView text, const QPolygon &points, int cell, bool noTest)
 {
     if (!mapPainter || points.isEmpty())
         return;

@@ -5,6 +5,8 @@
 #include "OrvaneUtil.h"
 
 #include <QTextCodec>
+#include <algorithm>
+#include <cstring>
 
 bool nameMatchesKey(QByteArrayView name, QByteArrayView key)
 {
@@ -40,6 +42,95 @@ QByteArray resultKey(qint32 id, const QByteArray &layerName)
     return QByteArray::number(id) + ':' + layerName;
 }
 
+namespace {
+// Features whose names are added to a layer's names buffer at a time: the
+// buffer runs ahead of the walk by at most this many, and a search that ends
+// inside them forgets those it did not reach.
+constexpr qsizetype namesBatch = 4096;
+
+// Where the name that starts at `at` in the names buffer ends (its zero byte).
+qint64 nameEndAt(const char *names, qint64 at)
+{
+    return static_cast<const char *>(std::strchr(names + at, 0)) - names;
+}
+
+// Calls found(f) for each feature f in [from, to) whose name in the store's
+// names buffer matches the key, in feature order, while found returns true.
+// One memmem over the names laid end to end finds the occurrences; as no
+// name holds a zero byte, each lies within one name. It is mapped back to its
+// name (by the marks, then name by name) and kept only when the name is two
+// bytes or more and it starts at one of the name's characters, as
+// nameMatchesKey decides. A name is done at its first match.
+template <typename Found>
+bool forEachMatch(const FeatureStore &features, QByteArrayView key, qsizetype from, qsizetype to, Found found)
+{
+    if (from >= to || key.contains('\0'))
+        return true;
+    const char *names = features.nameBuffer();
+    const qint64 begin = features.nameStart(from);
+    const qint64 end = features.nameStart(to);
+    if (key.isEmpty()) { // at 0 in every name of two bytes or more
+        qint64 at = begin;
+        for (qsizetype f = from; f < to; ++f) {
+            const qint64 nameEnd = nameEndAt(names, at);
+            if (nameEnd - at > 1 && !found(f))
+                return false;
+            at = nameEnd + 1;
+        }
+        return true;
+    }
+    const std::vector<quint32> &marks = features.nameMarks();
+    qsizetype f = from; // the name that holds the occurrence, from fStart to fEnd
+    qint64 fStart = begin;
+    qint64 fEnd = nameEndAt(names, begin);
+    qint64 characterStart = fStart; // of name f, walked so far
+    for (qint64 at = begin; at + key.size() <= end;) {
+        const void *hit = memmem(names + at, size_t(end - at), key.data(), size_t(key.size()));
+        if (!hit)
+            break;
+        const qint64 h = static_cast<const char *>(hit) - names;
+        if (h > fEnd) {
+            // Far on: from the last mark at or before it, then name by name.
+            const qsizetype mark = qsizetype(std::upper_bound(marks.begin(), marks.end(), quint32(h)) - marks.begin()) - 1;
+            ++f;
+            fStart = fEnd + 1;
+            if (mark * FeatureStore::namesPerMark > f) {
+                f = mark * FeatureStore::namesPerMark;
+                fStart = marks[size_t(mark)];
+            }
+            fEnd = nameEndAt(names, fStart);
+            while (h > fEnd) {
+                ++f;
+                fStart = fEnd + 1;
+                fEnd = nameEndAt(names, fStart);
+            }
+            characterStart = fStart;
+        }
+        if (fEnd - fStart <= 1) {
+            at = fEnd + 1;
+            continue;
+        }
+        const QByteArrayView name(names + fStart, fEnd - fStart);
+        while (characterStart < h)
+            characterStart += gbkCharacterLength(name, characterStart - fStart);
+        if (characterStart != h) {
+            at = h + 1; // inside a character: on from the next byte
+            continue;
+        }
+        if (!found(f))
+            return false;
+        at = fEnd + 1;
+    }
+    return true;
+}
+} // namespace
+
+// The walk over every feature, in layer and feature order, decoding the name
+// of each feature not decoded, and in full each match, as it reaches it, up
+// to the maxResults-th match. The names buffer of each layer gives the
+// matches among the names reached before; beyond them, names are added (and
+// decoded) a batch at a time and the matches found among them; the names of
+// a batch past the last match are given back.
 QList<NameSearchResult> searchNames(OrvaneData &data, const OrvaneUtil &util, const QByteArray &key,
                                     int maxResults)
 {
@@ -48,17 +139,28 @@ QList<NameSearchResult> searchNames(OrvaneData &data, const OrvaneUtil &util, co
         return results;
     for (int l = 0; l < int(data.layers.size()); ++l) {
         MapLayer &layer = data.layers[size_t(l)];
-        for (int f = 0; f < int(layer.features.size()); ++f) {
-            MapFeature &feature = layer.features[size_t(f)];
-            if (!feature.decoded)
-                util.processFeatureName(feature);
-            if (!nameMatchesKey(feature.name, key))
-                continue;
-            if (!feature.decoded)
-                util.processFeature(feature);
-            results.append({l, f, resultKey(feature.id, layer.name), feature.name});
-            if (results.size() >= maxResults)
+        FeatureStore &features = layer.features;
+        qsizetype looked = 0; // features of the layer this search has passed
+        while (looked < features.size()) {
+            const bool appended = looked == features.namesReached();
+            if (appended)
+                features.appendNames(std::min(features.size(), looked + namesBatch));
+            const qsizetype upTo = features.namesReached();
+            qsizetype last = -1;
+            const bool more = forEachMatch(features, key, looked, upTo, [&](qsizetype f) {
+                last = f;
+                const MapFeature feature = features[f];
+                if (!feature.decoded())
+                    util.processFeature(feature);
+                results.append({l, int(f), resultKey(feature.id(), layer.name), feature.name().toByteArray()});
+                return results.size() < maxResults;
+            });
+            if (!more) {
+                if (appended)
+                    features.dropNames(last + 1);
                 return results;
+            }
+            looked = upTo;
         }
     }
     return results;

@@ -37,15 +37,15 @@ std::optional<qint32> keyId(const QByteArray &idText)
 // The feature is one of the result's: a name of two bytes or more and the
 // id. A feature not decoded yet has its id read from the body's id bytes, so
 // looking through a layer decodes names only; the one shown is decoded later.
-bool carriesId(MapFeature &feature, const OrvaneUtil &util, qint32 id)
+bool carriesId(MapFeature feature, const OrvaneUtil &util, qint32 id)
 {
-    if (!feature.decoded)
+    if (!feature.decoded())
         util.processFeatureName(feature);
-    if (feature.name.size() <= 1)
+    if (feature.name().size() <= 1)
         return false;
-    if (feature.decoded)
-        return feature.id == id;
-    return readBodyId(feature.body) == id;
+    if (feature.decoded())
+        return feature.id() == id;
+    return readBodyId(feature.body()) == id;
 }
 
 // Centre of an inclusive box: x1 + (x2 - x1 + 1) / 2, truncating.
@@ -55,59 +55,57 @@ qint32 centreOf(qint32 low, qint32 high)
 }
 } // namespace
 
-MapFeature *findResultFeature(OrvaneData &data, const OrvaneUtil &util, const NameSearchResult &result)
+std::optional<MapFeature> findResultFeature(OrvaneData &data, const OrvaneUtil &util, const NameSearchResult &result)
 {
     const SplitKey key = splitKey(result.key);
     const std::optional<qint32> id = keyId(key.idText);
     if (!id)
-        return nullptr;
+        return std::nullopt;
     const auto layerCount = qsizetype(data.layers.size());
     if (result.layerIndex >= 0 && result.layerIndex < layerCount) {
         MapLayer &layer = data.layers[size_t(result.layerIndex)];
         if (layer.name == key.layerName && result.featureIndex >= 0
-            && result.featureIndex < qsizetype(layer.features.size())) {
-            MapFeature &feature = layer.features[size_t(result.featureIndex)];
+            && result.featureIndex < layer.features.size()) {
+            const MapFeature feature = layer.features[result.featureIndex];
             if (carriesId(feature, util, *id))
-                return &feature;
+                return feature;
         }
     }
     for (MapLayer &layer : data.layers) {
         if (layer.name != key.layerName)
             continue;
         // Every holder of the key is shown in turn; the last one stays.
-        MapFeature *found = nullptr;
-        for (MapFeature &feature : layer.features) {
+        std::optional<MapFeature> found;
+        for (MapFeature feature : layer.features) {
             if (carriesId(feature, util, *id))
-                found = &feature;
+                found = feature;
         }
         return found; // only the first layer of the name is looked at
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-void putInResultLayer(OrvaneData &data, const OrvaneUtil &util, MapFeature &feature)
+void putInResultLayer(OrvaneData &data, const OrvaneUtil &util, MapFeature feature)
 {
-    if (!feature.decoded)
+    if (!feature.decoded())
         util.processFeature(feature);
-    // A plain copy: every field, including the part and coordinate counts
-    // that drawing walks by, with its own texts and arrays.
-    MapFeature copy = feature;
-    copy.body = QByteArray();
-    copy.decoded = true;
-    copy.drawn = 0;
+    // A deep copy in the temporary layer's own store: every field, including
+    // the part and coordinate counts that drawing walks by; not drawn yet.
     data.cleartemplyr();
-    data.tempLayer.features.push_back(std::move(copy));
+    data.tempLayer.features.push_back(feature);
+    data.tempLayer.features.back().setDrawn(0);
     data.tempLayer.featureCount = 1;
 }
 
-void zoomToFeature(OrvaneCore &core, const MapFeature &feature)
+void zoomToFeature(OrvaneCore &core, MapFeature feature)
 {
     // Whole points only: a stray last value has no partner.
-    const int values = int(feature.coords.size()) & ~1;
+    const std::span<const qint32> coords = feature.coords();
+    const int values = int(coords.size()) & ~1;
     if (values == 0)
         return; // no box to show: the view stays where it is
-    const MapRect box = OrvaneUtil::getPointsRect(feature.coords.constData(), values);
-    if (feature.kind == 1) {
+    const MapRect box = OrvaneUtil::getPointsRect(coords.data(), values);
+    if (feature.kind() == 1) {
         core.setMapCenter(centreOf(box.x1, box.x2), centreOf(box.y1, box.y2));
         core.setZoom(2000);
         return;
@@ -120,7 +118,7 @@ void zoomToFeature(OrvaneCore &core, const MapFeature &feature)
 
 bool showSearchResult(OrvaneData &data, const OrvaneUtil &util, OrvaneCore &core, const NameSearchResult &result)
 {
-    MapFeature *feature = findResultFeature(data, util, result);
+    const std::optional<MapFeature> feature = findResultFeature(data, util, result);
     if (!feature)
         return false;
     putInResultLayer(data, util, *feature);

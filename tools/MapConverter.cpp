@@ -1,5 +1,6 @@
 #include "MapConverter.h"
 
+#include "MapFeatureData.h"
 #include "OtherTags.h"
 #include "OrvaneData.h"
 #include "StandardInput.h"
@@ -462,7 +463,7 @@ void MapConverter::takeFeature(OGRFeature &feature, const QString &sourceLayer, 
 
 void MapConverter::addMapFeature(size_t layer, const QByteArray &name, Parts parts)
 {
-    MapFeature f;
+    MapFeatureData f;
     f.id = m_nextId++;
     f.name = name;
     f.nameLength = qint32(name.size());
@@ -488,7 +489,7 @@ void MapConverter::addMapFeature(size_t layer, const QByteArray &name, Parts par
         m_minX = qMin(m_minX, f.minX), m_minY = qMin(m_minY, f.minY);
         m_maxX = qMax(m_maxX, f.maxX), m_maxY = qMax(m_maxY, f.maxY);
     }
-    m_features[layer].push_back(std::move(f));
+    m_features[layer].push_back(f);
 }
 
 bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error)

@@ -1,5 +1,6 @@
 #pragma once
 #include "ConvertStyle.h"
+#include "FeatureStore.h"
 #include "GbkText.h"
 #include "MapScale.h"
 
@@ -14,7 +15,6 @@
 class OGRFeature;
 class OGRGeometry;
 class OrvaneData;
-struct MapFeature;
 
 // A clipping box in degrees (WGS 84, longitude = x).
 struct ClipBox
@@ -104,7 +104,7 @@ private:
     bool m_keepGoing = false;
     std::vector<Source> m_sources;
     GbkText m_gbk;
-    std::vector<std::vector<MapFeature>> m_features; // per style layer
+    std::vector<FeatureStore> m_features; // per style layer
     qint32 m_nextId = 1;
     bool m_haveExtent = false;
     qint32 m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;

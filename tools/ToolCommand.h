@@ -8,15 +8,19 @@
 // run function parses with parseToolArguments (ToolArguments.h), which gives
 // every subcommand the same --help, --version and error conventions; the
 // top level (orvanetool.cpp) adds `orvanetool help NAME` and lists `summary`.
+// A command that draws (pictures, text) runs on the GUI platform (offscreen);
+// every other one on a plain core application, which starts far lighter.
 struct ToolCommand
 {
     using Run = int (*)(const QStringList &arguments);
+    enum Application { Core, Drawing };
 
-    ToolCommand(const char *name, const char *summary, Run run);
+    ToolCommand(const char *name, const char *summary, Run run, Application application = Core);
 
     const char *name;
     const char *summary;
     Run run;
+    Application application;
     ToolCommand *next = nullptr;
 
     static ToolCommand *first();

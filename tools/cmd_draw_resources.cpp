@@ -185,5 +185,6 @@ int run(const QStringList &arguments)
     return 0;
 }
 
-const ToolCommand command("draw-resources", "draw the tool bar and help pictures into a folder", run);
+const ToolCommand command("draw-resources", "draw the tool bar and help pictures into a folder", run,
+                          ToolCommand::Drawing);
 } // namespace

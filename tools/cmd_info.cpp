@@ -14,9 +14,10 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <span>
 
 namespace {
-QJsonArray intArray(const QList<qint32> &values)
+QJsonArray intArray(std::span<const qint32> values)
 {
     QJsonArray array;
     for (qint32 v : values)
@@ -24,23 +25,23 @@ QJsonArray intArray(const QList<qint32> &values)
     return array;
 }
 
-QJsonObject featureJson(const OrvaneUtil &util, MapFeature &f)
+QJsonObject featureJson(const OrvaneUtil &util, MapFeature f)
 {
-    if (!f.decoded)
+    if (!f.decoded())
         util.processFeature(f);
     return QJsonObject{
-        {QStringLiteral("id"), f.id},
-        {QStringLiteral("kind"), f.kind},
-        {QStringLiteral("name"), util.decode(f.name)},
-        {QStringLiteral("nameLength"), f.nameLength},
-        {QStringLiteral("extraText"), util.decode(f.extraText)},
-        {QStringLiteral("color"), f.color},
-        {QStringLiteral("partLengths"), intArray(f.partLengths)},
-        {QStringLiteral("coords"), intArray(f.coords)},
-        {QStringLiteral("minX"), f.minX},
-        {QStringLiteral("minY"), f.minY},
-        {QStringLiteral("maxX"), f.maxX},
-        {QStringLiteral("maxY"), f.maxY},
+        {QStringLiteral("id"), f.id()},
+        {QStringLiteral("kind"), f.kind()},
+        {QStringLiteral("name"), util.decode(f.name().toByteArray())},
+        {QStringLiteral("nameLength"), f.nameLength()},
+        {QStringLiteral("extraText"), util.decode(f.extraText().toByteArray())},
+        {QStringLiteral("color"), f.color()},
+        {QStringLiteral("partLengths"), intArray(f.partLengths())},
+        {QStringLiteral("coords"), intArray(f.coords())},
+        {QStringLiteral("minX"), f.minX()},
+        {QStringLiteral("minY"), f.minY()},
+        {QStringLiteral("maxX"), f.maxX()},
+        {QStringLiteral("maxY"), f.maxY()},
     };
 }
 
@@ -68,7 +69,7 @@ QJsonObject layerJson(const OrvaneUtil &util, MapLayer &l, bool withFeatures)
     };
     if (withFeatures) {
         QJsonArray features;
-        for (MapFeature &f : l.features)
+        for (MapFeature f : l.features)
             features.append(featureJson(util, f));
         o.insert(QStringLiteral("features"), features);
     }

@@ -127,5 +127,6 @@ int runRender(const QStringList &arguments)
     return 0;
 }
 
-const ToolCommand command("render", "render a map file to a PNG picture as the viewer shows it", runRender);
+const ToolCommand command("render", "render a map file to a PNG picture as the viewer shows it", runRender,
+                          ToolCommand::Drawing);
 } // namespace

@@ -78,16 +78,16 @@ int runSearch(const QStringList &arguments)
     const bool json = parser.isSet(jsonOption);
     for (const NameSearchResult &r : results) {
         const MapLayer &layer = data.layers[size_t(r.layerIndex)];
-        const MapFeature &feature = layer.features[size_t(r.featureIndex)];
+        const MapFeature feature = layer.features[r.featureIndex];
         const QString layerName = gbk->toUnicode(layer.name);
         const QString name = gbk->toUnicode(r.name);
         if (json) {
-            const QJsonObject line{{QStringLiteral("id"), feature.id},
+            const QJsonObject line{{QStringLiteral("id"), feature.id()},
                                    {QStringLiteral("layer"), layerName},
                                    {QStringLiteral("name"), name}};
             out << QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)) << '\n';
         } else {
-            out << feature.id << ':' << oneLine(layerName) << '\t' << oneLine(name) << '\n';
+            out << feature.id() << ':' << oneLine(layerName) << '\t' << oneLine(name) << '\n';
         }
     }
     return 0;

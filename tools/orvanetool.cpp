@@ -4,10 +4,12 @@
 #include "ToolCommand.h"
 #include "ToolPath.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,7 +76,8 @@ int dispatch(QStringList args)
 }
 } // namespace
 
-ToolCommand::ToolCommand(const char *n, const char *s, Run r) : name(n), summary(s), run(r)
+ToolCommand::ToolCommand(const char *n, const char *s, Run r, Application a)
+    : name(n), summary(s), run(r), application(a)
 {
     // Keep the list sorted by name so that the usage text is stable.
     ToolCommand **slot = &head();
@@ -89,30 +92,43 @@ ToolCommand *ToolCommand::first()
     return head();
 }
 
+namespace {
+// Without a runtime folder the toolkit warns on stderr, which would break
+// the promise of one line of reason there. Give it a private one.
+void providePrivateRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray runtime = "/tmp/orvanetool-runtime-" + QByteArray::number(uint(getuid()));
+    if (mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST) {
+        struct stat st{};
+        if (lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()
+            && (st.st_mode & 0777) == 0700)
+            qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
-    // Rendering needs fonts but no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Without a runtime folder the toolkit warns on stderr, which would break
-    // the promise of one line of reason there. Give it a private one.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray runtime = "/tmp/orvanetool-runtime-" + QByteArray::number(uint(getuid()));
-        if (mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST) {
-            struct stat st{};
-            if (lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()
-                && (st.st_mode & 0777) == 0700)
-                qputenv("XDG_RUNTIME_DIR", runtime);
-        }
-    }
-    // QApplication takes its own options (-style, -platform, ...) out of argv;
-    // subcommands have options of those names (convert --style), so keep the
-    // command line as it was given, bytes that are not UTF-8 included.
+    // The application takes its own options (-style, -platform, ...) out of
+    // argv; subcommands have options of those names (convert --style), so
+    // keep the command line as it was given, bytes that are not UTF-8 included.
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << argumentFromBytes(QByteArray(argv[i]));
+    ToolCommand *command = args.size() >= 2 ? findCommand(args.at(1)) : nullptr;
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (command && command->application == ToolCommand::Drawing) {
+        // Drawing needs fonts but no screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        providePrivateRuntimeFolder();
+        app = std::make_unique<QGuiApplication>(qtArgc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(qtArgc, argv);
+    }
     args.removeFirst(); // the program's path
     return dispatch(args);
 }

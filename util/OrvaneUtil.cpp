@@ -1,8 +1,6 @@
 #include "OrvaneUtil.h"
 
 #include "FeatureBody.h"
-#include "MapByteReader.h"
-#include "MapDataLog.h"
 #include "MapFeature.h"
 #include "RawPath.h"
 
@@ -56,44 +54,14 @@ QString OrvaneUtil::decode(const QByteArray &gbk) const
     return c ? c->toUnicode(gbk) : QString::fromLatin1(gbk);
 }
 
-void OrvaneUtil::processFeatureName(MapFeature &feature) const
+void OrvaneUtil::processFeatureName(MapFeature feature) const
 {
-    if (feature.nameLength != 0)
-        return;
-    MapByteReader in(reinterpret_cast<const uchar *>(feature.body.constData()), feature.body.size());
-    const qint32 length = in.read2();
-    QByteArray name = in.readBytes(length);
-    if (in.failed())
-        return; // a body too short for its name: the name stays unknown
-    cutAtZero(name);
-    feature.name = name;
-    feature.nameLength = length;
+    feature.store()->decodeName(feature.index());
 }
 
-void OrvaneUtil::processFeature(MapFeature &feature) const
+void OrvaneUtil::processFeature(MapFeature feature) const
 {
-    if (feature.decoded)
-        return;
-    const auto *bytes = reinterpret_cast<const uchar *>(feature.body.constData());
-    const auto layout = checkFeatureBody(bytes, feature.body.size());
-    if (!layout) {
-        // Bodies from the loader are checked already; anything else that
-        // does not hold together is shown as a feature without geometry.
-        qCDebug(lcMapData) << "feature body of" << feature.body.size() << "bytes does not hold together";
-        feature.partCount = 0;
-        feature.partLengths.clear();
-        feature.coordCount = 0;
-        feature.coords.clear();
-    } else {
-        if (feature.nameLength == 0)
-            processFeatureName(feature);
-        // The name ends at 2 + its declared length (nameLength once known).
-        MapByteReader in(bytes, feature.body.size());
-        in.skip(2 + qint64(layout->nameLength));
-        readFeatureTail(in, feature);
-    }
-    feature.body = QByteArray();
-    feature.decoded = true;
+    feature.store()->decodeInFull(feature.index());
 }
 
 std::optional<QByteArray> OrvaneUtil::getMapName(const QString &path) const
@@ -118,17 +86,20 @@ std::optional<QByteArray> OrvaneUtil::getMapName(const QByteArray &rawPath) cons
     return title;
 }
 
-QList<qint32> OrvaneUtil::getPoints(const QList<qint32> &coords, const QList<qint32> &partLengths, int k)
+// partLengths[k] values starting at partLengths[0] + ... + partLengths[k-1];
+// nothing when k is not a part or the part does not lie within coords.
+std::span<const qint32> OrvaneUtil::getPoints(std::span<const qint32> coords, std::span<const qint32> partLengths,
+                                              int k)
 {
-    if (k < 0 || k >= partLengths.size())
+    if (k < 0 || size_t(k) >= partLengths.size())
         return {};
     qint64 start = 0;
     for (int i = 0; i < k; ++i)
-        start += partLengths.at(i);
-    const qint64 length = partLengths.at(k);
-    if (start < 0 || length <= 0 || start + length > coords.size())
+        start += partLengths[size_t(i)];
+    const qint64 length = partLengths[size_t(k)];
+    if (start < 0 || length <= 0 || start + length > qint64(coords.size()))
         return {};
-    return coords.mid(start, length);
+    return coords.subspan(size_t(start), size_t(length));
 }
 
 MapRect OrvaneUtil::getPointsRect(const qint32 *values, int count)

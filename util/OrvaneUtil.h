@@ -5,8 +5,9 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <span>
 
-struct MapFeature;
+class MapFeature;
 class QPainter;
 class QPolygon;
 class QTextCodec;
@@ -30,16 +31,19 @@ public:
     QTextCodec *getQTextCodec() const { return codec; }
     QString decode(const QByteArray &gbk) const;
 
-    // Feature bodies (raw bytes of a state-1 or state-2 feature).
-    void processFeatureName(MapFeature &feature) const;
-    void processFeature(MapFeature &feature) const;
+    // Feature bodies (raw bytes of a state-1 or state-2 feature), decoded
+    // where they stand in the layer's store.
+    void processFeatureName(MapFeature feature) const;
+    void processFeature(MapFeature feature) const;
 
     // The title of a map file, or nothing when it cannot be read; the file
     // by the raw bytes of its path (util/RawPath.h) or by a path in text.
     std::optional<QByteArray> getMapName(const QByteArray &rawPath) const;
     std::optional<QByteArray> getMapName(const QString &path) const;
 
-    static QList<qint32> getPoints(const QList<qint32> &coords, const QList<qint32> &partLengths, int k);
+    // The coordinate values of part k (see the .cpp), a view into coords.
+    static std::span<const qint32> getPoints(std::span<const qint32> coords, std::span<const qint32> partLengths,
+                                             int k);
     static MapRect getPointsRect(const qint32 *values, int count);
 
     void PaintArrow(QPainter *painter, int heading, int x, int y) const;

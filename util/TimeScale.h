@@ -3,7 +3,7 @@
 
 // The Bluetooth bring-up waits and its two wait boxes are fixed whole seconds.
 // ORVANE_TIME_SCALE, a positive decimal factor meant for tests and the demo
-// only, multiplies them. It is read once, at the first use; unset, or not a
+// only, multiplies them. It is read once (the program reads it at start); unset, or not a
 // positive number, every time stays exact.
 
 // The factor a value of ORVANE_TIME_SCALE stands for: 1 when it is not a

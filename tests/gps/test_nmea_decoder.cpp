@@ -199,6 +199,8 @@ void TestNmeaDecoder::streams_data()
     QTest::newRow("CRLF") << QByteArray(gga + "\r\n" + rmc + "\r\n") << 1 << 545;
     QTest::newRow("LF") << QByteArray(gga + "\n" + rmc + "\n") << 1 << 545;
     QTest::newRow("CR") << QByteArray(gga + "\r" + rmc + "\r") << 1 << 545;
+    QTest::newRow("a lone CR among CRLF ends a line")
+        << QByteArray("$GPGSV,1,1,00\r" + gga + "\r\n" + rmc + "\r\n") << 1 << 545;
     QTest::newRow("empty lines and comments") << QByteArray("\n\n# capture\r\n" + gga + "\n\n" + rmc + "\n\n")
                                               << 1 << 545;
     QTest::newRow("last line without line end") << QByteArray(gga + "\n" + rmc) << 1 << 545;

@@ -43,8 +43,10 @@ struct MapWindow : OrvaneUI
     QList<QPoint> points() const
     {
         QList<QPoint> shown;
-        for (const MapFeature &f : data->tempLayer.features)
-            shown << QPoint(f.coords.value(0), f.coords.value(1));
+        for (MapFeature f : data->tempLayer.features) {
+            const std::span<const qint32> coords = f.coords();
+            shown << QPoint(coords.size() > 0 ? coords[0] : 0, coords.size() > 1 ? coords[1] : 0);
+        }
         return shown;
     }
 };
@@ -84,19 +86,19 @@ void TestTrackDisplay::threeLinesGiveThreePoints()
     w.showgpstrace(w.placeTrack("t.txt", kThreeLines));
     const MapLayer &layer = w.data->tempLayer;
     QCOMPARE(layer.featureCount, 3);
-    QCOMPARE(layer.features.size(), size_t(3));
+    QCOMPARE(layer.features.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        const MapFeature &f = layer.features[size_t(i)];
-        QCOMPARE(f.id, i);
-        QCOMPARE(f.kind, 1);
-        QCOMPARE(f.color, 0);
-        QVERIFY(f.decoded);
-        QVERIFY(f.name.isEmpty() && f.extraText.isEmpty() && f.nameLength == 0);
-        QCOMPARE(f.coords.size(), 2);
-        QCOMPARE(f.minX, f.coords[0]);
-        QCOMPARE(f.maxX, f.coords[0]);
-        QCOMPARE(f.minY, f.coords[1]);
-        QCOMPARE(f.maxY, f.coords[1]);
+        const MapFeature f = layer.features[i];
+        QCOMPARE(f.id(), i);
+        QCOMPARE(f.kind(), 1);
+        QCOMPARE(f.color(), 0);
+        QVERIFY(f.decoded());
+        QVERIFY(f.name().isEmpty() && f.extraText().isEmpty() && f.nameLength() == 0);
+        QCOMPARE(f.coords().size(), size_t(2));
+        QCOMPARE(f.minX(), f.coords()[0]);
+        QCOMPARE(f.maxX(), f.coords()[0]);
+        QCOMPARE(f.minY(), f.coords()[1]);
+        QCOMPARE(f.maxY(), f.coords()[1]);
     }
     QCOMPARE(w.points(), QList<QPoint>({{115166646, 481172995}, {-1223263923, -476619790}, {1163000000, 393000000}}));
     QCOMPARE(layer.name, QByteArray("templayer"));
@@ -182,11 +184,11 @@ void TestTrackDisplay::needsAMap()
 void TestTrackDisplay::trackAndSearchResultReplaceEachOther()
 {
     MapWindow w;
-    MapFeature &region = w.data->layers.front().features.front();
+    const MapFeature region = w.data->layers.front().features.front();
     w.showgpstrace(w.placeTrack("t.txt", kThreeLines));
     putInResultLayer(*w.data, *w.util, region);
     QCOMPARE(w.data->tempLayer.featureCount, 1);
-    QCOMPARE(w.data->tempLayer.features.front().kind, 3);
+    QCOMPARE(w.data->tempLayer.features.front().kind(), 3);
 
     w.showgpstrace(w.root.path() + kTracks + "t.txt");
     QCOMPARE(w.data->tempLayer.featureCount, 3);

@@ -1,16 +1,20 @@
 // The map loader: header, layers, the rule that decodes layers at load,
 // on-demand decoding, emptying the store, and refusal of malformed files.
-#include "MapByteReader.h"
+#include "MapFeatureData.h"
+#include "MapFileStream.h"
 #include "MapFixture.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "WrapInt.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 #include <limits>
+#include <numeric>
 
 #include <sys/stat.h>
 
@@ -55,6 +59,7 @@ public:
     QList<int> layersReadSeen;
     QList<qint64> bytesReadSeen; // how far the reader was at each repaint
     bool layersAttachedEarly = false;
+    QString cutWhenSecondLayerBegins; // a file to cut short while it is read
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -62,6 +67,8 @@ protected:
         layersReadSeen.append(data->layersRead);
         bytesReadSeen.append(data->stream ? data->stream->pos() : -1);
         layersAttachedEarly |= !data->layers.empty();
+        if (data->layersRead == 2 && !cutWhenSecondLayerBegins.isEmpty())
+            QFile::resize(cutWhenSecondLayerBegins, 200);
     }
 };
 } // namespace
@@ -81,6 +88,7 @@ private slots:
     void emptyAndNegativeCounts();
     void fileStaysOpenUntilCleared();
     void progressRepaintsBeforeEachLayer();
+    void fileShrinkingWhileReadIsRefused();
     void temporaryLayer();
     void cannotOpen();
     void refused_data();
@@ -89,7 +97,10 @@ private slots:
     void corruptedBytesRefusedOrConsistent();
 
 private:
+    QString place(const QString &name, const QByteArray &bytes);
     int load(const QByteArray &bytes);
+    // The store's progress widget, shown, repainted by the loader.
+    bool watchLoading(PaintCounter &widget, const QString &path);
     void verifyEmpty();
 
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/orvane loader $(x) 'q';XXXXXX")};
@@ -102,15 +113,35 @@ void TestLoader::init()
     m_data = std::make_unique<OrvaneData>();
 }
 
-int TestLoader::load(const QByteArray &bytes)
+QString TestLoader::place(const QString &name, const QByteArray &bytes)
 {
-    const QString path = m_dir.filePath(QStringLiteral("test map.mapdata"));
+    const QString path = m_dir.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+int TestLoader::load(const QByteArray &bytes)
+{
+    const QString path = place(QStringLiteral("test map.mapdata"), bytes);
+    if (path.isEmpty())
         return 0;
-    file.close();
     m_data->setOrvaneUtil(&m_util, nullptr, path);
     return m_data->loaddata();
+}
+
+bool TestLoader::watchLoading(PaintCounter &widget, const QString &path)
+{
+    widget.data = m_data.get();
+    widget.resize(240, 320);
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget))
+        return false;
+    widget.layersReadSeen.clear();
+    widget.bytesReadSeen.clear();
+    m_data->setOrvaneUtil(&m_util, &widget, path);
+    return true;
 }
 
 void TestLoader::verifyEmpty()
@@ -163,8 +194,10 @@ void TestLoader::header()
 // FF is 255 and a length 80 01 is 32769, never negative.
 void TestLoader::fieldsReadUnsigned()
 {
-    const uchar bytes[] = {0xff, 0x80, 0x01, 0xff, 0xff};
-    MapByteReader in(bytes, sizeof bytes);
+    QBuffer bytes;
+    bytes.setData(QByteArray::fromHex("ff8001ffff"));
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    MapFileStream in(bytes, bytes.size());
     QCOMPARE(in.read1(), 255);
     QCOMPARE(in.read2(), 32769);
     QCOMPARE(in.read2(), 65535);
@@ -184,7 +217,7 @@ void TestLoader::fieldsReadUnsigned()
     QCOMPARE(layer.showLabels, 255);
     QCOMPARE(layer.reservedByte1, 128);
     QCOMPARE(layer.reservedByte2, 254);
-    QCOMPARE(layer.features.at(0).id, 42); // the fields after the long name are in place
+    QCOMPARE(layer.features.at(0).id(), 42); // the fields after the long name are in place
 }
 
 void TestLoader::fullZoom_data()
@@ -249,12 +282,12 @@ void TestLoader::decodedAtLoadRule()
     QCOMPARE(load(oneLayerMap(l, {Feature{}})), 1);
     const MapLayer &layer = m_data->layers.at(0);
     QCOMPARE(layer.decodedAtLoad, decoded);
-    const MapFeature &f = layer.features.at(0);
-    QCOMPARE(f.decoded, decoded);
-    QCOMPARE(f.body.isEmpty(), decoded);
-    QCOMPARE(f.nameLength, decoded ? 4 : 0);
-    QCOMPARE(f.kind, 2); // the record head is read either way
-    QCOMPARE(f.maxY, 4);
+    const MapFeature f = layer.features.at(0);
+    QCOMPARE(f.decoded(), decoded);
+    QCOMPARE(f.body().isEmpty(), decoded);
+    QCOMPARE(f.nameLength(), decoded ? 4 : 0);
+    QCOMPARE(f.kind(), 2); // the record head is read either way
+    QCOMPARE(f.maxY(), 4);
 }
 
 void TestLoader::decodeAtLoadEqualsDecodeLater()
@@ -277,7 +310,12 @@ void TestLoader::decodeAtLoadEqualsDecodeLater()
     none.partLengths = {};
     none.coords = {};
     none.kind = 9;
-    const QList<Feature> features = {cut, empty, region, none};
+    Feature huge; // a body larger than the loader's chunk of reading
+    huge.name = "\xb3\xa4";
+    huge.partLengths = {200000};
+    huge.coords.resize(200000);
+    std::iota(huge.coords.begin(), huge.coords.end(), -100000);
+    const QList<Feature> features = {cut, empty, region, none, huge};
 
     MapFixture m;
     Header h;
@@ -295,36 +333,38 @@ void TestLoader::decodeAtLoadEqualsDecodeLater()
         m.feature(f);
     QCOMPARE(load(m.bytes()), 1);
 
-    std::vector<MapFeature> &now = m_data->layers.at(0).features;
-    std::vector<MapFeature> &later = m_data->layers.at(1).features;
-    QCOMPARE(later.size(), size_t(features.size()));
+    const FeatureStore &now = m_data->layers.at(0).features;
+    const FeatureStore &later = m_data->layers.at(1).features;
+    QCOMPARE(later.size(), features.size());
     for (int i = 0; i < features.size(); ++i) {
-        MapFeature &g = later[size_t(i)];
-        QVERIFY(!g.decoded);
+        const MapFeature g = later[i];
+        QVERIFY(!g.decoded());
         m_util.processFeatureName(g);
-        QCOMPARE(g.nameLength, int(features[i].name.size())); // 0 for the empty name: still raw
+        QCOMPARE(g.nameLength(), int(features[i].name.size())); // 0 for the empty name: still raw
         m_util.processFeature(g);
-        const MapFeature &f = now[size_t(i)];
-        QVERIFY(g.decoded);
-        QVERIFY(g.body.isEmpty());
-        QCOMPARE(g.id, f.id);
-        QCOMPARE(g.name, f.name);
-        QCOMPARE(g.nameLength, f.nameLength);
-        QCOMPARE(g.extraText, f.extraText);
-        QCOMPARE(g.color, f.color);
-        QCOMPARE(g.kind, f.kind);
-        QCOMPARE(g.partCount, f.partCount);
-        QCOMPARE(g.partLengths, f.partLengths);
-        QCOMPARE(g.coordCount, f.coordCount);
-        QCOMPARE(g.coords, f.coords);
-        QCOMPARE(QList<int>({g.minX, g.minY, g.maxX, g.maxY}), QList<int>({f.minX, f.minY, f.maxX, f.maxY}));
+        const MapFeatureData f = now[i].values();
+        QVERIFY(g.decoded());
+        QVERIFY(g.body().isEmpty());
+        const MapFeatureData v = g.values();
+        QCOMPARE(v.id, f.id);
+        QCOMPARE(v.name, f.name);
+        QCOMPARE(v.nameLength, f.nameLength);
+        QCOMPARE(v.extraText, f.extraText);
+        QCOMPARE(v.color, f.color);
+        QCOMPARE(v.kind, f.kind);
+        QCOMPARE(v.partCount, f.partCount);
+        QCOMPARE(v.partLengths, f.partLengths);
+        QCOMPARE(v.coordCount, f.coordCount);
+        QCOMPARE(v.coords, f.coords);
+        QCOMPARE(QList<int>({v.minX, v.minY, v.maxX, v.maxY}), QList<int>({f.minX, f.minY, f.maxX, f.maxY}));
     }
-    QCOMPARE(now[0].name, QByteArray("ab"));
-    QCOMPARE(now[0].nameLength, 5);
-    QCOMPARE(now[1].name, QByteArray());
-    QCOMPARE(now[1].coords, QList<qint32>({-7, 9}));
-    QCOMPARE(now[2].partLengths, QList<qint32>({6, 0, 4}));
-    QCOMPARE(now[2].color, int(0xFF000000));
+    QCOMPARE(now[0].values().name, QByteArray("ab"));
+    QCOMPARE(now[0].nameLength(), 5);
+    QCOMPARE(now[1].values().name, QByteArray());
+    QCOMPARE(now[1].values().coords, QList<qint32>({-7, 9}));
+    QCOMPARE(now[2].values().partLengths, QList<qint32>({6, 0, 4}));
+    QCOMPARE(now[2].color(), int(0xFF000000));
+    QCOMPARE(now[4].values().coords, huge.coords);
 }
 
 void TestLoader::emptyAndNegativeCounts()
@@ -364,7 +404,7 @@ void TestLoader::fileStaysOpenUntilCleared()
     QCOMPARE(m_data->layersRead, 0);
     // The store takes the next map after being emptied.
     QCOMPARE(load(oneLayerMap(decodedLayer(), {Feature{}})), 1);
-    QCOMPARE(m_data->layers.at(0).features.at(0).id, 42);
+    QCOMPARE(m_data->layers.at(0).features.at(0).id(), 42);
 }
 
 void TestLoader::progressRepaintsBeforeEachLayer()
@@ -378,24 +418,36 @@ void TestLoader::progressRepaintsBeforeEachLayer()
         layerStarts << m.bytes().size();
         m.layer(Layer{}).feature(Feature{});
     }
-    const QString path = m_dir.filePath(QStringLiteral("progress.mapdata"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(m.bytes());
-    file.close();
-
     PaintCounter widget;
-    widget.data = m_data.get();
-    widget.resize(240, 320);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    widget.layersReadSeen.clear();
-    widget.bytesReadSeen.clear();
-    m_data->setOrvaneUtil(&m_util, &widget, path);
+    QVERIFY(watchLoading(widget, place(QStringLiteral("progress.mapdata"), m.bytes())));
     QCOMPARE(m_data->loaddata(), 1);
     QCOMPARE(widget.layersReadSeen, QList<int>({1, 2, 3}));
     QCOMPARE(widget.bytesReadSeen, layerStarts); // each repaint comes before its layer is read
     QVERIFY(!widget.layersAttachedEarly);
+}
+
+void TestLoader::fileShrinkingWhileReadIsRefused()
+{
+    // Two layers of 20,000 features, far more than one chunk of reading: the
+    // file is cut to 200 bytes when the second layer begins.
+    MapFixture m;
+    Header h;
+    h.layerCount = 2;
+    m.header(h);
+    Layer l = rawLayer();
+    l.featureCount = 20000;
+    for (int i = 0; i < 2; ++i) {
+        m.layer(l);
+        for (int f = 0; f < 20000; ++f)
+            m.feature(Feature{});
+    }
+    const QString path = place(QStringLiteral("shrinking.mapdata"), m.bytes());
+    PaintCounter widget;
+    widget.cutWhenSecondLayerBegins = path;
+    QVERIFY(watchLoading(widget, path));
+    QCOMPARE(m_data->loaddata(), int(OrvaneData::LoadMalformed));
+    QCOMPARE(QFileInfo(path).size(), 200); // the cut happened while it was read
+    verifyEmpty();
 }
 
 void TestLoader::temporaryLayer()
@@ -403,16 +455,19 @@ void TestLoader::temporaryLayer()
     m_data->setOrvaneUtil(&m_util, nullptr, QString());
     QCOMPARE(m_data->tempLayer.name, QByteArray("templayer"));
     QCOMPARE(m_data->tempLayer.highlight, 1);
-    m_data->tempLayer.features.resize(2);
+    MapFeatureData point;
+    point.decoded = true;
+    point.coords = {1, 2};
+    m_data->tempLayer.features.push_back(point);
+    m_data->tempLayer.features.push_back(MapFeatureData());
     m_data->tempLayer.featureCount = 2;
-    m_data->tempLayer.features[0].coords = {1, 2};
     m_data->cleartemplyr();
     QVERIFY(m_data->tempLayer.features.empty());
     QCOMPARE(m_data->tempLayer.featureCount, 0);
     QCOMPARE(m_data->tempLayer.name, QByteArray("templayer"));
 
     // A new opening starts a new, empty temporary layer.
-    m_data->tempLayer.features.resize(1);
+    m_data->tempLayer.features.push_back(MapFeatureData());
     m_data->tempLayer.featureCount = 1;
     m_data->tempLayer.visible = 1;
     m_data->setOrvaneUtil(&m_util, nullptr, QString());
@@ -549,16 +604,16 @@ void TestLoader::corruptedBytesRefusedOrConsistent()
             }
             QCOMPARE(result, 1);
             for (MapLayer &layer : m_data->layers) {
-                for (MapFeature &f : layer.features) {
+                for (MapFeature f : layer.features) {
                     m_util.processFeature(f);
-                    QCOMPARE(f.partCount, qint32(f.partLengths.size()));
-                    QCOMPARE(f.coordCount, qint32(f.coords.size()));
+                    QCOMPARE(f.partCount(), qint32(f.partLengths().size()));
+                    QCOMPARE(f.coordCount(), qint32(f.coords().size()));
                     qint64 sum = 0;
-                    for (qint32 length : f.partLengths) {
+                    for (qint32 length : f.partLengths()) {
                         QVERIFY(length >= 0);
                         sum += length;
                     }
-                    QCOMPARE(sum, qint64(f.coords.size()));
+                    QCOMPARE(sum, qint64(f.coords().size()));
                 }
             }
         }

@@ -1,4 +1,5 @@
 // MapWriter against bytes built by hand, and back through the loader.
+#include "MapFeatureData.h"
 #include "MapFixture.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
@@ -67,8 +68,8 @@ void TestWriter::rewritesLoadedMapByteForByte()
     OrvaneData data;
     data.setOrvaneUtil(&m_util, nullptr, place(m.bytes()));
     QCOMPARE(data.loaddata(), 1);
-    QVERIFY(data.layers[0].features[0].decoded);
-    QVERIFY(!data.layers[1].features[0].decoded);
+    QVERIFY(data.layers[0].features[0].decoded());
+    QVERIFY(!data.layers[1].features[0].decoded());
     QCOMPARE(MapWriter::encode(data), m.bytes());
     // A feature decoded after loading is written from its fields, the same way.
     m_util.processFeature(data.layers[1].features[0]);
@@ -91,7 +92,7 @@ void TestWriter::decodedFieldsRoundTrip()
     layer.visible = 0;
     layer.zoomLimited = 1;
     layer.maxZoom = 1; // kept raw when read back
-    MapFeature f;
+    MapFeatureData f;
     f.decoded = true;
     f.kind = 3;
     f.id = -77;
@@ -102,8 +103,11 @@ void TestWriter::decodedFieldsRoundTrip()
     f.coords = {1, 2, 3, 4, 5, 6};
     f.minX = 1;
     f.maxY = 6;
-    layer.features = {f, f};
-    layer.features[1].name.clear();
+    MapFeatureData unnamed = f;
+    unnamed.name.clear();
+    const QList<MapFeatureData> written = {f, unnamed};
+    for (const MapFeatureData &w : written)
+        layer.features.push_back(w);
 
     const QString path = m_dir.filePath(QStringLiteral("round trip.mapdata"));
     QString error;
@@ -117,10 +121,11 @@ void TestWriter::decodedFieldsRoundTrip()
     QCOMPARE(back.layers[0].featureCount, 2);
     QCOMPARE(back.layers[0].name, layer.name);
     QVERIFY(!back.layers[0].decodedAtLoad);
-    for (size_t i = 0; i < 2; ++i) {
-        MapFeature &g = back.layers[0].features[i];
-        m_util.processFeature(g);
-        const MapFeature &w = layer.features[i];
+    for (int i = 0; i < 2; ++i) {
+        const MapFeature feature = back.layers[0].features[i];
+        m_util.processFeature(feature);
+        const MapFeatureData g = feature.values();
+        const MapFeatureData &w = written[i];
         QCOMPARE(g.id, w.id);
         QCOMPARE(g.name, w.name);
         QCOMPARE(g.nameLength, int(w.name.size()));
@@ -153,12 +158,12 @@ void TestWriter::refusesInconsistentFeatures()
     QFETCH(int, nameSize);
     OrvaneData data;
     data.layers.resize(1);
-    MapFeature f;
+    MapFeatureData f;
     f.decoded = true;
     f.partLengths = partLengths;
     f.coords = QList<qint32>(coordCount, 5);
     f.name = QByteArray(nameSize, 'n');
-    data.layers[0].features = {f};
+    data.layers[0].features.push_back(f);
     QString error;
     const QString path = m_dir.filePath(QStringLiteral("bad.mapdata"));
     QVERIFY(!MapWriter::write(data, path, &error));

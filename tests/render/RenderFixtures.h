@@ -2,12 +2,15 @@
 // Small stores built in code for the view and drawing tests: header values
 // chosen so that zoom values are easy to follow by hand, and decoded features
 // (state 3) so that no body needs decoding.
+#include "MapFeatureData.h"
 #include "MapRect.h"
 #include "OrvaneData.h"
 
 #include <QList>
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <vector>
 
 inline std::unique_ptr<OrvaneData> makeStore(const MapRect &bounds, qint32 scaleX = 1, qint32 scaleY = 1,
                                              qint32 unitScale = 1, qint32 unitDivisor = 1)
@@ -27,9 +30,9 @@ inline std::unique_ptr<OrvaneData> makeStore(const MapRect &bounds, qint32 scale
 }
 
 // A decoded feature; parts are lists of x, y values in map units.
-inline MapFeature makeFeature(qint32 kind, qint32 color, const QList<QList<qint32>> &parts)
+inline MapFeatureData makeFeature(qint32 kind, qint32 color, const QList<QList<qint32>> &parts)
 {
-    MapFeature f;
+    MapFeatureData f;
     f.kind = kind;
     f.color = color;
     f.decoded = true;
@@ -59,7 +62,7 @@ inline MapFeature makeFeature(qint32 kind, qint32 color, const QList<QList<qint3
 // body holds the bytes the loader would keep, big-endian: name length and
 // name, id, second text length (0), colour, part count, part lengths,
 // coordinate count, coordinates.
-inline MapFeature makeRaw(const MapFeature &decoded, const QByteArray &name = {})
+inline MapFeatureData makeRaw(const MapFeatureData &decoded, const QByteArray &name = {})
 {
     QByteArray body;
     auto put = [&body](quint32 value, int bytes) {
@@ -77,7 +80,7 @@ inline MapFeature makeRaw(const MapFeature &decoded, const QByteArray &name = {}
     put(quint32(decoded.coordCount), 4);
     for (qint32 value : decoded.coords)
         put(quint32(value), 4);
-    MapFeature raw;
+    MapFeatureData raw;
     raw.kind = decoded.kind;
     raw.minX = decoded.minX;
     raw.minY = decoded.minY;
@@ -87,9 +90,9 @@ inline MapFeature makeRaw(const MapFeature &decoded, const QByteArray &name = {}
     return raw;
 }
 
-inline MapFeature makePoint(qint32 x, qint32 y, qint32 color) { return makeFeature(1, color, {{x, y}}); }
+inline MapFeatureData makePoint(qint32 x, qint32 y, qint32 color) { return makeFeature(1, color, {{x, y}}); }
 
-inline MapLayer makeLayer(std::vector<MapFeature> features, qint32 visible = 1, qint32 zoomLimited = 0,
+inline MapLayer makeLayer(const std::vector<MapFeatureData> &features, qint32 visible = 1, qint32 zoomLimited = 0,
                           qint32 minZoom = 0, qint32 maxZoom = 0)
 {
     MapLayer layer;
@@ -98,8 +101,15 @@ inline MapLayer makeLayer(std::vector<MapFeature> features, qint32 visible = 1, 
     layer.minZoom = minZoom;
     layer.maxZoom = maxZoom;
     layer.featureCount = qint32(features.size());
-    layer.features = std::move(features);
+    for (const MapFeatureData &f : features)
+        layer.features.push_back(f);
     return layer;
+}
+
+// A stored feature's part lengths or coordinates as a list, to compare.
+inline QList<qint32> listOf(std::span<const qint32> values)
+{
+    return QList<qint32>(values.begin(), values.end());
 }
 
 inline void addLayer(OrvaneData &data, MapLayer layer)

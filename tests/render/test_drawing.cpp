@@ -76,13 +76,13 @@ void TestDrawing::pointIsFourByFourSquare()
             QCOMPARE(rgbAt(s.core.mapImage, x, y), inside ? QRgb(0x345678) : white);
         }
     }
-    QCOMPARE(s.data->layers[0].features[0].drawn, 1);
+    QCOMPARE(s.data->layers[0].features[0].drawn(), 1);
 }
 
 void TestDrawing::lineAndRegionPixels()
 {
     Scene s;
-    std::vector<MapFeature> features;
+    std::vector<MapFeatureData> features;
     features.push_back(makeFeature(2, 0x00FF00, {{ax(10), ay(200), ax(100), ay(200)}}));
     features.push_back(makeFeature(3, qint32(0xFF000000u), {square(20, 20, 60, 60)}));
     features.push_back(makeFeature(3, 0x000000, {square(120, 20, 160, 60)}));
@@ -199,7 +199,8 @@ void TestDrawing::dragShiftsImageWithWhiteStrips()
 
     // Dragging moves only the finished image: change the store and the view,
     // and the paint still shows the old image, shifted by (+10, -5).
-    s.data->layers[0].features[1].color = 0xFF00FF;
+    s.data->layers[0] = makeLayer({makeFeature(3, 0x0000FF, {square(0, 0, 239, 293)}),
+                                   makePoint(ax(50), ay(60), 0xFF00FF)});
     s.core.setMoveMapXY();
     s.core.MoveMap(100, 100, 110, 95, nullptr);
     QCOMPARE(QPoint(s.core.moveOffsetX, s.core.moveOffsetY), QPoint(10, -5));
@@ -258,24 +259,24 @@ void TestDrawing::noMapLeavesPainterUntouched()
 void TestDrawing::rawFeaturesDecodedOnlyInView()
 {
     Scene s;
-    const MapFeature inView = makeFeature(3, 0x00FF00, {square(20, 20, 60, 60)});
-    MapFeature outside = makeFeature(2, 0x00FF00, {{ax(300), ay(20), ax(400), ay(20)}});
+    const MapFeatureData inView = makeFeature(3, 0x00FF00, {square(20, 20, 60, 60)});
+    MapFeatureData outside = makeFeature(2, 0x00FF00, {{ax(300), ay(20), ax(400), ay(20)}});
     outside.minX = outside.maxX = ax(300); // its stored box alone keeps it out
-    std::vector<MapFeature> features{makeRaw(inView, "\xb5\xe7"), makeRaw(outside)};
+    std::vector<MapFeatureData> features{makeRaw(inView, "\xb5\xe7"), makeRaw(outside)};
     addLayer(*s.data, makeLayer(std::move(features)));
     s.attach();
-    const QByteArray outsideBody = s.data->layers[0].features[1].body;
+    const QByteArray outsideBody = s.data->layers[0].features[1].body().toByteArray();
     s.core.render();
-    const MapFeature &a = s.data->layers[0].features[0];
-    const MapFeature &b = s.data->layers[0].features[1];
-    QVERIFY(a.decoded);
-    QCOMPARE(a.coords, inView.coords);
-    QCOMPARE(a.name, QByteArray("\xb5\xe7"));
-    QCOMPARE(a.drawn, 1);
+    const MapFeature a = s.data->layers[0].features[0];
+    const MapFeature b = s.data->layers[0].features[1];
+    QVERIFY(a.decoded());
+    QCOMPARE(listOf(a.coords()), inView.coords);
+    QCOMPARE(a.name().toByteArray(), QByteArray("\xb5\xe7"));
+    QCOMPARE(a.drawn(), 1);
     QCOMPARE(rgbAt(s.core.mapImage, 40, 40), QRgb(0x00FF00));
-    QVERIFY(!b.decoded);
-    QCOMPARE(b.body, outsideBody);
-    QCOMPARE(b.drawn, 0);
+    QVERIFY(!b.decoded());
+    QCOMPARE(b.body().toByteArray(), outsideBody);
+    QCOMPARE(b.drawn(), 0);
 }
 
 void TestDrawing::viewTestIncludesEdges_data()
@@ -299,14 +300,14 @@ void TestDrawing::viewTestIncludesEdges()
     QFETCH(QList<qint32>, line);
     QFETCH(bool, inView);
     Scene s;
-    MapFeature raw = makeRaw(makeFeature(2, 0x00FF00, {line}));
+    MapFeatureData raw = makeRaw(makeFeature(2, 0x00FF00, {line}));
     raw.drawn = 1; // as left by an earlier render that saw it
     addLayer(*s.data, makeLayer({raw}));
     s.attach();
     s.core.render();
-    const MapFeature &f = s.data->layers[0].features[0];
-    QCOMPARE(f.decoded, inView);
-    QCOMPARE(f.drawn, inView ? 1 : 0);
+    const MapFeature f = s.data->layers[0].features[0];
+    QCOMPARE(f.decoded(), inView);
+    QCOMPARE(f.drawn(), inView ? 1 : 0);
 }
 
 void TestDrawing::damagedGeometrySkipped()
@@ -314,15 +315,15 @@ void TestDrawing::damagedGeometrySkipped()
     // Feature lists a loader would refuse, handed over directly: nothing may
     // be read beyond the coordinates, and the rest of the layer still draws.
     Scene s;
-    MapFeature noCoords = makePoint(ax(10), ay(10), 0x00FF00);
+    MapFeatureData noCoords = makePoint(ax(10), ay(10), 0x00FF00);
     noCoords.coords = {ax(10)};
-    MapFeature longPart = makeFeature(2, 0x00FF00, {{ax(10), ay(30), ax(100), ay(30)}});
+    MapFeatureData longPart = makeFeature(2, 0x00FF00, {{ax(10), ay(30), ax(100), ay(30)}});
     longPart.partLengths = {40};
-    MapFeature extraParts = makeFeature(3, 0x00FF00, {square(20, 100, 60, 140)});
+    MapFeatureData extraParts = makeFeature(3, 0x00FF00, {square(20, 100, 60, 140)});
     extraParts.partCount = 3; // more parts than lengths
-    MapFeature negativePart = makeFeature(3, 0x00FF00, {square(20, 100, 60, 140)});
+    MapFeatureData negativePart = makeFeature(3, 0x00FF00, {square(20, 100, 60, 140)});
     negativePart.partLengths = {-8};
-    std::vector<MapFeature> features{noCoords, longPart, extraParts, negativePart,
+    std::vector<MapFeatureData> features{noCoords, longPart, extraParts, negativePart,
                                      makePoint(ax(200), ay(200), 0x0000FF)};
     addLayer(*s.data, makeLayer(std::move(features)));
     s.attach();

@@ -24,7 +24,7 @@ const QByteArray xihuLu("\xce\xf7\xba\xfe\xc2\xb7");                // along the
 const QByteArray beijing("\xb1\xb1\xbe\xa9");                       // point
 const QByteArray gongyuan("\xb9\xab\xd4\xb0");                      // region
 
-MapFeature named(MapFeature f, const QByteArray &name)
+MapFeatureData named(MapFeatureData f, const QByteArray &name)
 {
     f.name = name;
     f.nameLength = qint32(name.size());

@@ -5,6 +5,7 @@
 // The view is fixed at scale 5 over x 0..1199, y up to 1469, with no vertical
 // stretch, so screen pixel (sx, sy) is map point (5 sx, 1470 - 5 sy).
 #include "OrvaneCore.h"
+#include "MapFeatureData.h"
 #include "OrvaneData.h"
 
 #include <QTest>
@@ -23,9 +24,9 @@ QString gbk(const QByteArray &bytes)
 qint32 mapX(int sx) { return 5 * sx; }
 qint32 mapY(int sy) { return 1470 - 5 * sy; }
 
-MapFeature feature(int kind, const QByteArray &name, const QList<QList<QPoint>> &screenParts)
+MapFeatureData feature(int kind, const QByteArray &name, const QList<QList<QPoint>> &screenParts)
 {
-    MapFeature f;
+    MapFeatureData f;
     f.kind = kind;
     f.name = name;
     f.nameLength = int(name.size());
@@ -41,17 +42,18 @@ MapFeature feature(int kind, const QByteArray &name, const QList<QList<QPoint>> 
     return f;
 }
 
-MapFeature point(int sx, int sy, const QByteArray &name)
+MapFeatureData point(int sx, int sy, const QByteArray &name)
 {
     return feature(1, name, {{QPoint(sx, sy)}});
 }
 
-MapLayer labelledLayer(std::vector<MapFeature> features)
+MapLayer labelledLayer(const std::vector<MapFeatureData> &features)
 {
     MapLayer layer;
     layer.visible = 1;
     layer.showLabels = 1;
-    layer.features = std::move(features);
+    for (const MapFeatureData &f : features)
+        layer.features.push_back(f);
     layer.featureCount = int(layer.features.size());
     return layer;
 }
@@ -260,7 +262,7 @@ private slots:
     // result-layer region is labelled there too, in blue.
     void regionAnchorCountsFarCornerPlusOne()
     {
-        MapFeature region = feature(3, beijing, {});
+        MapFeatureData region = feature(3, beijing, {});
         region.coords = {5, 965, 99, 965, 99, 1220, 5, 1220};
         region.partLengths = {8};
         region.partCount = 1;
@@ -301,9 +303,9 @@ private slots:
 
     void onlyDrawnFeaturesAreLabelled()
     {
-        MapFeature hidden = point(20, 100, beijing);
+        MapFeatureData hidden = point(20, 100, beijing);
         hidden.drawn = 0;
-        MapFeature otherKind = point(100, 100, shanghai);
+        MapFeatureData otherKind = point(100, 100, shanghai);
         otherKind.kind = 4;
         setLayers({labelledLayer({hidden, otherKind})});
         core->labelPass(1000);
@@ -317,7 +319,7 @@ private slots:
     {
         auto *counting = new CountingCodec; // registered with and owned by Qt
         core->codec = counting;
-        std::vector<MapFeature> features{point(20, 100, beijing), point(30, 100, shanghai),
+        std::vector<MapFeatureData> features{point(20, 100, beijing), point(30, 100, shanghai),
                                          point(20, 200, "hidden"), feature(2, "line", {{QPoint(0, 0), QPoint(200, 90)}}),
                                          feature(3, "region", {{QPoint(0, 0), QPoint(50, 0), QPoint(0, 50)}})};
         for (size_t i = 2; i < features.size(); ++i)

@@ -2,6 +2,7 @@
 // its refusals. The fixture has no labels, so the pictures hold no text and
 // do not depend on fonts. ORVANE_UPDATE_GOLDEN=1 rewrites the pictures under
 // tests/render/golden/ instead of comparing; look at them before committing.
+#include "MapFeatureData.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -18,7 +19,7 @@ qint32 units(double degrees) { return qint32(degrees * 1e7 + (degrees < 0 ? -0.5
 
 void add(MapLayer &layer, int kind, qint32 color, const QList<QList<double>> &parts)
 {
-    MapFeature f;
+    MapFeatureData f;
     f.id = qint32(layer.features.size()) + 1;
     f.kind = kind;
     f.color = color;

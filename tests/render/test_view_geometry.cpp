@@ -357,7 +357,7 @@ void TestViewGeometry::mapNearInt32RangeWraps()
     // Width int32Max - int32Min - 19 wraps to -20 in 32 bits: scale falls to the
     // floor of 5 instead of 17895697 as 64-bit arithmetic would give.
     auto data = makeStore({int32Min + 10, int32Min + 10, int32Max - 10, int32Max - 10}, 100000, 300000, 7, 3);
-    std::vector<MapFeature> features;
+    std::vector<MapFeatureData> features;
     features.push_back(makePoint(int32Min + 10, int32Max - 10, 0x0000FF));
     features.push_back(makeFeature(2, 0x00FF00, {{int32Min + 10, int32Min + 10, int32Max - 10, int32Max - 10}}));
     features.push_back(makeFeature(3, 0xFF0000, {{int32Min + 10, int32Min + 10, int32Max - 10, int32Min + 10,

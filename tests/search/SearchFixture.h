@@ -17,6 +17,7 @@
 //     1  id 9  "Zo\0Zoo" point   (8000,8000): held as "Zo", cut at its zero byte
 // Units: scaleX = scaleY = unitScale = unitDivisor = 1, so a zoom value is a
 // width in map units.
+#include "MapFeatureData.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -34,9 +35,9 @@ inline const QByteArray nanChar = "\xc4\xcf";         // 南
 inline const QByteArray xiao = "\xd0\xa1";            // 小
 inline const QByteArray noCoords = "\xce\xde\xd7\xf8\xb1\xea"; // 无坐标
 
-inline MapFeature feature(qint32 id, const QByteArray &name, int kind, const QList<qint32> &coords)
+inline MapFeatureData feature(qint32 id, const QByteArray &name, int kind, const QList<qint32> &coords)
 {
-    MapFeature f;
+    MapFeatureData f;
     f.id = id;
     f.name = name;
     f.nameLength = int(name.size());
@@ -57,14 +58,15 @@ inline MapFeature feature(qint32 id, const QByteArray &name, int kind, const QLi
     return f;
 }
 
-inline MapLayer layer(const QByteArray &name, std::vector<MapFeature> features)
+inline MapLayer layer(const QByteArray &name, const std::vector<MapFeatureData> &features)
 {
     MapLayer l;
     l.name = name;
     l.visible = 0; // neither shown at every zoom nor zoom-limited: kept raw at load
     l.zoomLimited = 0;
     l.featureCount = int(features.size());
-    l.features = std::move(features);
+    for (const MapFeatureData &f : features)
+        l.features.push_back(f);
     return l;
 }
 
@@ -89,7 +91,7 @@ inline void fillSourceMap(OrvaneData &d)
         feature(7, xiao, 3, {100, 100, 110, 100, 110, 104, 100, 100}),
         feature(8, noCoords, 2, {}),
     }));
-    std::vector<MapFeature> pois;
+    std::vector<MapFeatureData> pois;
     for (int i = 0; i < 60; ++i)
         pois.push_back(feature(100 + i, "P" + QByteArray::number(i).rightJustified(2, '0'), 1, {i * 10, 50}));
     d.layers.push_back(layer("poi", std::move(pois)));

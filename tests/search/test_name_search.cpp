@@ -55,10 +55,10 @@ private slots:
         const QList<NameSearchResult> results = searchNames(map.data, map.util, key);
         QCOMPARE(keysOf(results), expected);
         for (const NameSearchResult &res : results) {
-            const MapFeature &f = map.data.layers[size_t(res.layerIndex)].features[size_t(res.featureIndex)];
-            QCOMPARE(res.name, f.name);
-            QVERIFY2(f.decoded, "a match is decoded in full");
-            QCOMPARE(res.key, QByteArray::number(f.id) + ':' + map.data.layers[size_t(res.layerIndex)].name);
+            const MapFeature f = map.data.layers[size_t(res.layerIndex)].features[res.featureIndex];
+            QCOMPARE(res.name, f.name().toByteArray());
+            QVERIFY2(f.decoded(), "a match is decoded in full");
+            QCOMPARE(res.key, QByteArray::number(f.id()) + ':' + map.data.layers[size_t(res.layerIndex)].name);
         }
     }
 
@@ -114,11 +114,11 @@ private slots:
         QVERIFY(!map.data.layers[0].decodedAtLoad);
         searchNames(map.data, map.util, "Park");
         const MapLayer &roadsLayer = map.data.layers[0];
-        QVERIFY(roadsLayer.features[3].decoded);  // the match
-        QVERIFY(!roadsLayer.features[0].decoded); // a name looked at only
-        QCOMPARE(roadsLayer.features[0].name, beijing);
-        QVERIFY(!roadsLayer.features[0].body.isEmpty());
-        QCOMPARE(roadsLayer.features[4].nameLength, 0); // empty name stays raw
+        QVERIFY(roadsLayer.features[3].decoded());  // the match
+        QVERIFY(!roadsLayer.features[0].decoded()); // a name looked at only
+        QCOMPARE(roadsLayer.features[0].name().toByteArray(), beijing);
+        QVERIFY(!roadsLayer.features[0].body().isEmpty());
+        QCOMPARE(roadsLayer.features[4].nameLength(), 0); // empty name stays raw
         // The second search finds the same with the names already known.
         QCOMPARE(keysOf(searchNames(map.data, map.util, bei)),
                  (QByteArrayList{"1:" + roads, "3:" + roads, "6:" + roads}));
@@ -133,15 +133,15 @@ private slots:
         core.setData(&map.data, &map.util, nullptr);
         map.data.layers[0].visible = 1;
         core.render();
-        MapFeature &drawn = map.data.layers[0].features[0];
-        QVERIFY2(drawn.decoded, "the fixture's line lies in the fitted view");
-        // Were the search to decode it again, these would change.
-        drawn.body = QByteArray(64, '\x7f');
-        drawn.coords[0] = 424242;
+        const MapFeature drawn = map.data.layers[0].features[0];
+        QVERIFY2(drawn.decoded(), "the fixture's line lies in the fitted view");
+        // Were the search to decode it again (turn its fields' bytes once
+        // more), this would change.
+        drawn.editCoords()[0] = 424242;
         const QList<NameSearchResult> results = searchNames(map.data, map.util, bei);
         QCOMPARE(results.size(), 3);
-        QCOMPARE(drawn.name, beijing);
-        QCOMPARE(drawn.coords[0], 424242);
+        QCOMPARE(drawn.name().toByteArray(), beijing);
+        QCOMPARE(drawn.coords()[0], 424242);
     }
 
     void noLayersNoResults()

@@ -154,7 +154,7 @@ private slots:
         QVERIFY2(v.x1 <= 2000 && v.x2 >= 3000 && v.x2 - v.x1 < 2200, "twice the region's width");
         QVERIFY2(qAbs((v.x1 + v.x2) / 2 - 2500) <= (v.x2 - v.x1) / 20, "centred on the region");
         QCOMPARE(ui.data->tempLayer.featureCount, 1);
-        QCOMPARE(ui.data->tempLayer.features.front().name, jingBei);
+        QCOMPARE(ui.data->tempLayer.features.front().name().toByteArray(), jingBei);
     }
 
     void noResultKeepsWindowOpen()
@@ -213,8 +213,8 @@ private slots:
         const QString emoji = QStringLiteral("\U0001F600");
         QCOMPARE(searchForNothing(window, emoji), QStringLiteral("No Result     "));
         for (const MapLayer &layer : ui.data->layers) {
-            for (const MapFeature &f : layer.features)
-                QVERIFY2(f.nameLength == 0, "no name decoded: nothing was searched");
+            for (MapFeature f : layer.features)
+                QVERIFY2(f.nameLength() == 0, "no name decoded: nothing was searched");
         }
 
         searchFor(window, QStringLiteral("Park"));

@@ -68,11 +68,11 @@ private slots:
         QCOMPARE(temp.name, QByteArray("templayer"));
         QCOMPARE(temp.highlight, 1);
         QCOMPARE(temp.featureCount, 1);
-        QCOMPARE(temp.features.size(), size_t(1));
-        const MapFeature &copy = temp.features.front();
-        const MapFeature &original = map.data.layers[0].features[5];
-        QVERIFY(copy.decoded);
-        QVERIFY(copy.body.isEmpty());
+        QCOMPARE(temp.features.size(), 1);
+        QVERIFY(temp.features.front().decoded());
+        QVERIFY(temp.features.front().body().isEmpty());
+        const MapFeatureData copy = temp.features.front().values();
+        const MapFeatureData original = map.data.layers[0].features[5].values();
         QCOMPARE(copy.name, original.name);
         QCOMPARE(copy.id, original.id);
         QCOMPARE(copy.kind, 3);
@@ -93,8 +93,8 @@ private slots:
         QVERIFY(showSearchResult(map.data, map.util, core, onlyResult(map, "Park")));
         QVERIFY(showSearchResult(map.data, map.util, core, onlyResult(map, beijing)));
         QCOMPARE(map.data.tempLayer.featureCount, 1);
-        QCOMPARE(map.data.tempLayer.features.size(), size_t(1));
-        QCOMPARE(map.data.tempLayer.features.front().name, beijing);
+        QCOMPARE(map.data.tempLayer.features.size(), 1);
+        QCOMPARE(map.data.tempLayer.features.front().name().toByteArray(), beijing);
 
         map.reload(); // opening a map starts an empty result layer
         QCOMPARE(map.data.tempLayer.featureCount, 0);
@@ -112,8 +112,8 @@ private slots:
         QVERIFY(showSearchResult(map.data, map.util, core, onlyResult(map, noCoords)));
         QCOMPARE(core.viewRect, before);
         QCOMPARE(map.data.tempLayer.featureCount, 1);
-        QCOMPARE(map.data.tempLayer.features.front().name, noCoords);
-        QCOMPARE(map.data.tempLayer.features.front().coordCount, 0);
+        QCOMPARE(map.data.tempLayer.features.front().name().toByteArray(), noCoords);
+        QCOMPARE(map.data.tempLayer.features.front().coordCount(), 0);
     }
 
     // Layers 0 and 2 are both called "道路" and both hold id 1. A result
@@ -140,7 +140,7 @@ private slots:
         core.setData(&map.data, &map.util, nullptr);
         const NameSearchResult result{layerIndex, featureIndex, "1:" + roads, QByteArray()};
         QVERIFY(showSearchResult(map.data, map.util, core, result));
-        QCOMPARE(map.data.tempLayer.features.front().name, shown);
+        QCOMPARE(map.data.tempLayer.features.front().name().toByteArray(), shown);
     }
 
     // One layer holding id 7 three times (one of them with a one-byte name).
@@ -170,8 +170,8 @@ private slots:
         OrvaneCore core(240, 294);
         core.setData(&data, &util, nullptr);
         QVERIFY(showSearchResult(data, util, core, NameSearchResult{0, featureIndex, "7:twins", QByteArray()}));
-        QCOMPARE(data.tempLayer.features.size(), size_t(1));
-        QCOMPARE(data.tempLayer.features.front().name, shown);
+        QCOMPARE(data.tempLayer.features.size(), 1);
+        QCOMPARE(data.tempLayer.features.front().name().toByteArray(), shown);
         QCOMPARE(core.viewRect.x1 + (core.viewRect.x2 - core.viewRect.x1 + 1) / 2, cx);
     }
 
@@ -188,7 +188,7 @@ private slots:
             spec.name = name;
             spec.partLengths = {2};
             spec.coords = {id * 100, 500};
-            MapFeature f;
+            MapFeatureData f;
             f.kind = 1;
             f.minX = f.maxX = id * 100;
             f.minY = f.maxY = 500;
@@ -204,15 +204,15 @@ private slots:
         OrvaneCore core(240, 294);
         core.setData(&data, &util, nullptr);
         QVERIFY(showSearchResult(data, util, core, NameSearchResult{-1, -1, "7:raw", QByteArray()}));
-        QCOMPARE(data.tempLayer.features.front().name, QByteArray("XY"));
-        QCOMPARE(data.tempLayer.features.front().coords.front(), 700);
-        const std::vector<MapFeature> &features = data.layers[0].features;
-        for (const size_t candidate : {size_t(0), size_t(2), size_t(3)}) {
-            QVERIFY2(!features[candidate].decoded, "a candidate compared by its id bytes only");
-            QVERIFY(!features[candidate].body.isEmpty());
-            QVERIFY(features[candidate].nameLength != 0);
+        QCOMPARE(data.tempLayer.features.front().name().toByteArray(), QByteArray("XY"));
+        QCOMPARE(data.tempLayer.features.front().coords().front(), 700);
+        const FeatureStore &features = data.layers[0].features;
+        for (const qsizetype candidate : {0, 2, 3}) {
+            QVERIFY2(!features[candidate].decoded(), "a candidate compared by its id bytes only");
+            QVERIFY(!features[candidate].body().isEmpty());
+            QVERIFY(features[candidate].nameLength() != 0);
         }
-        QVERIFY(features[1].decoded);
+        QVERIFY(features[1].decoded());
         QVERIFY(!showSearchResult(data, util, core, NameSearchResult{-1, -1, "10:raw", QByteArray()}));
         QVERIFY(!showSearchResult(data, util, core, NameSearchResult{-1, -1, "+9:raw", QByteArray()}));
     }
@@ -234,8 +234,8 @@ private slots:
         const MapRect before = core.viewRect;
         QVERIFY(!showSearchResult(map.data, map.util, core, NameSearchResult{-1, -1, key, QByteArray()}));
         QCOMPARE(core.viewRect, before);
-        QCOMPARE(map.data.tempLayer.features.size(), size_t(1));
-        QCOMPARE(map.data.tempLayer.features.front().name, QByteArray("Park"));
+        QCOMPARE(map.data.tempLayer.features.size(), 1);
+        QCOMPARE(map.data.tempLayer.features.front().name().toByteArray(), QByteArray("Park"));
     }
 };
 

@@ -1,6 +1,7 @@
 // orvanetool render --track: a track's points drawn over the map as the
 // window's track display draws them, a 4 by 4 red square centred on each
 // point's pixel under the view transform, and nothing else changed.
+#include "MapFeatureData.h"
 #include "MapWriter.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
@@ -31,7 +32,7 @@ void buildMap(OrvaneData &d)
     regions.SetName("regions");
     regions.visible = 1;
     regions.showLabels = 0;
-    MapFeature f;
+    MapFeatureData f;
     f.id = 1;
     f.kind = 3;
     f.color = 0x4080ff;

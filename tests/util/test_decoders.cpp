@@ -1,6 +1,7 @@
 // Byte and feature-body decoders of OrvaneUtil, the title reader and the
 // coordinate-list helpers.
 #include "MapFeature.h"
+#include "MapFeatureData.h"
 #include "MapFixture.h"
 #include "OrvaneUtil.h"
 #include "TestSupport.h"
@@ -28,12 +29,15 @@ quint32 bitsOf(float f)
     return u;
 }
 
-MapFeature rawFeature(const MapFixture::Feature &f)
+// A store holding the feature's body, raw; its one feature is features[0].
+FeatureStore rawFeature(const MapFixture::Feature &f)
 {
-    MapFeature feature;
+    MapFeatureData feature;
     feature.kind = f.kind;
     feature.body = MapFixture::body(f);
-    return feature;
+    FeatureStore features;
+    features.push_back(feature);
+    return features;
 }
 } // namespace
 
@@ -121,25 +125,27 @@ void TestDecoders::nameDecoding()
     MapFixture::Feature f;
     f.name = name;
     f.nameLength = declared;
-    MapFeature feature = rawFeature(f);
+    const FeatureStore store = rawFeature(f);
+    const MapFeature feature = store[0];
     const int declaredLength = declared < 0 ? int(name.size()) : declared;
 
     util.processFeatureName(feature);
-    QCOMPARE(feature.name, expectedName);
-    QCOMPARE(feature.nameLength, declaredLength); // zero for an empty name: still state 1
-    QVERIFY(!feature.decoded);
-    QVERIFY(!feature.body.isEmpty());
+    QCOMPARE(feature.name().toByteArray(), expectedName);
+    QCOMPARE(feature.nameLength(), declaredLength); // zero for an empty name: still state 1
+    QVERIFY(!feature.decoded());
+    QVERIFY(!feature.body().isEmpty());
     util.processFeatureName(feature); // asking again changes nothing
-    QCOMPARE(feature.name, expectedName);
+    QCOMPARE(feature.name().toByteArray(), expectedName);
 
     util.processFeature(feature);
-    QVERIFY(feature.decoded);
-    QVERIFY(feature.body.isEmpty());
-    QCOMPARE(feature.name, expectedName);
-    QCOMPARE(feature.nameLength, declaredLength);
-    QCOMPARE(feature.id, f.id); // found after the declared name, at offset 2 when empty
-    QCOMPARE(feature.extraText, f.extraText);
-    QCOMPARE(feature.coords, f.coords);
+    QVERIFY(feature.decoded());
+    QVERIFY(feature.body().isEmpty());
+    const MapFeatureData v = feature.values();
+    QCOMPARE(v.name, expectedName);
+    QCOMPARE(v.nameLength, declaredLength);
+    QCOMPARE(v.id, f.id); // found after the declared name, at offset 2 when empty
+    QCOMPARE(v.extraText, f.extraText);
+    QCOMPARE(v.coords, f.coords);
 }
 
 void TestDecoders::fullDecodingAfterName()
@@ -151,20 +157,21 @@ void TestDecoders::fullDecodingAfterName()
     f.color = int(0xFF000000);
     f.partLengths = {4, 2};
     f.coords = {-1, -2, 3, 4, 5, 6};
-    MapFeature direct = rawFeature(f);
-    MapFeature named = rawFeature(f);
-    util.processFeatureName(named);
-    util.processFeature(direct);
-    util.processFeature(named);
-    for (const MapFeature *g : {&direct, &named}) {
-        QCOMPARE(g->name, QByteArray("two parts"));
-        QCOMPARE(g->id, 42);
-        QCOMPARE(g->extraText, QByteArray("ex"));
-        QCOMPARE(g->color, int(0xFF000000));
-        QCOMPARE(g->partCount, 2);
-        QCOMPARE(g->partLengths, QList<qint32>({4, 2}));
-        QCOMPARE(g->coordCount, 6);
-        QCOMPARE(g->coords, f.coords);
+    const FeatureStore direct = rawFeature(f);
+    const FeatureStore named = rawFeature(f);
+    util.processFeatureName(named[0]);
+    util.processFeature(direct[0]);
+    util.processFeature(named[0]);
+    for (const FeatureStore *store : {&direct, &named}) {
+        const MapFeatureData g = (*store)[0].values();
+        QCOMPARE(g.name, QByteArray("two parts"));
+        QCOMPARE(g.id, 42);
+        QCOMPARE(g.extraText, QByteArray("ex"));
+        QCOMPARE(g.color, int(0xFF000000));
+        QCOMPARE(g.partCount, 2);
+        QCOMPARE(g.partLengths, QList<qint32>({4, 2}));
+        QCOMPARE(g.coordCount, 6);
+        QCOMPARE(g.coords, f.coords);
     }
 }
 
@@ -175,18 +182,21 @@ void TestDecoders::inconsistentBodyGivesNoGeometry()
     const OrvaneUtil util;
     MapFixture::Feature f;
     f.coordCount = 1000;
-    MapFeature feature = rawFeature(f);
+    const FeatureStore store = rawFeature(f);
+    const MapFeature feature = store[0];
     util.processFeature(feature);
-    QVERIFY(feature.decoded);
-    QCOMPARE(feature.partCount, 0);
-    QVERIFY(feature.partLengths.isEmpty());
-    QCOMPARE(feature.coordCount, 0);
-    QVERIFY(feature.coords.isEmpty());
+    QVERIFY(feature.decoded());
+    QCOMPARE(feature.partCount(), 0);
+    QVERIFY(feature.partLengths().empty());
+    QCOMPARE(feature.coordCount(), 0);
+    QVERIFY(feature.coords().empty());
 
-    MapFeature truncated;
+    MapFeatureData truncated;
     truncated.body = QByteArray::fromHex("0005616263"); // name of 5 bytes, 3 present
-    util.processFeatureName(truncated);
-    QCOMPARE(truncated.nameLength, 0);
+    FeatureStore truncatedStore;
+    truncatedStore.push_back(truncated);
+    util.processFeatureName(truncatedStore[0]);
+    QCOMPARE(truncatedStore[0].nameLength(), 0);
 }
 
 void TestDecoders::mapTitle()
@@ -239,7 +249,8 @@ void TestDecoders::pointsOfPart()
     QFETCH(int, k);
     QFETCH(QList<qint32>, expected);
     const QList<qint32> coords = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    QCOMPARE(OrvaneUtil::getPoints(coords, partLengths, k), expected);
+    const std::span<const qint32> points = OrvaneUtil::getPoints(coords, partLengths, k);
+    QCOMPARE(QList<qint32>(points.begin(), points.end()), expected);
 }
 
 void TestDecoders::pointsRect_data()

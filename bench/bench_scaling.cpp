@@ -1,0 +1,189 @@
+// How the viewer scales with the map: maps of 10,000 to 4,000,000 features
+// at one density (the map's side grows with the square root of the count),
+// each loaded in fresh processes (load time and peak memory), then rendered
+// whole and in one zoomed view of the same size in map units, which holds
+// about the same features at every size. Layers: regions decoded at load,
+// lines kept raw (shown only when zoomed in), named points with labels.
+// Prints one SCALE line per map; the zoomed view of the largest map against
+// that of the smallest is a figure of its own (goal: at most 2).
+#include "BenchSupport.h"
+#include "MapFeatureData.h"
+#include "OrvaneCore.h"
+#include "OrvaneData.h"
+#include "OrvaneUtil.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextCodec>
+#include <QTextStream>
+#include <cmath>
+#include <memory>
+
+namespace {
+constexpr int sizes[] = {10000, 100000, 1000000, 4000000};
+constexpr qint32 unitsPerFeature = 1000; // the side of the map is sqrt(count) times this
+constexpr int screenW = 240;
+constexpr int screenH = 294;
+// The zoomed view: 24,000 map units wide (scale 100), at the map's centre.
+constexpr int zoomedWidth = 24000;
+
+qint32 sideOf(int features)
+{
+    return qint32(std::sqrt(double(features)) * unitsPerFeature);
+}
+
+void buildScaledMap(OrvaneData &data, int count)
+{
+    const qint32 side = sideOf(count);
+    data.title = "scaling " + QByteArray::number(count);
+    data.unitScale = data.unitDivisor = data.scaleX = data.scaleY = 1; // zoom value = width in map units
+    data.maxX = data.maxY = side;
+    quint32 seed = quint32(count);
+    auto next = [&seed](quint32 range) {
+        seed = seed * 1664525u + 1013904223u;
+        return qint32((seed >> 8) % range);
+    };
+    const QByteArray names[] = {"\xb1\xb1\xbe\xa9", "\xc8\xcb\xc3\xf1\xb4\xf3\xb5\xc0", "Park", "\xce\xf7\xba\xfe"};
+    data.layers.resize(3);
+    for (int l = 0; l < 3; ++l) {
+        MapLayer &layer = data.layers[size_t(l)];
+        layer.name = "layer " + QByteArray::number(l);
+        layer.visible = 1;
+        layer.showLabels = l == 2 ? 1 : 0;
+        if (l == 1) { // shown below zoom 100000 only: kept raw at load
+            layer.zoomLimited = 1;
+            layer.maxZoom = 100000;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const int l = i % 3;
+        MapFeatureData f;
+        f.id = i + 1;
+        f.kind = l == 0 ? 3 : l == 1 ? 2 : 1;
+        f.color = next(0xffffff);
+        f.decoded = true;
+        const qint32 x = next(quint32(side)), y = next(quint32(side));
+        const qint32 size = 200 + next(1300);
+        if (f.kind == 1)
+            f.coords = {x, y};
+        else if (f.kind == 2)
+            f.coords = {x, y, x + size / 2, y + size, x + size, y + size / 3};
+        else
+            f.coords = {x, y, x + size, y, x + size, y + size, x, y + size};
+        f.partLengths = {qint32(f.coords.size())};
+        f.name = names[next(4)];
+        f.nameLength = qint32(f.name.size());
+        const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), int(f.coords.size()));
+        f.minX = box.x1, f.minY = box.y1, f.maxX = box.x2, f.maxY = box.y2;
+        data.layers[size_t(l)].features.push_back(f);
+    }
+    for (MapLayer &layer : data.layers)
+        layer.featureCount = qint32(layer.features.size());
+    data.layerCount = 3;
+}
+
+// A loaded map and a view on it.
+struct LoadedView
+{
+    OrvaneUtil util;
+    OrvaneData data;
+    std::unique_ptr<OrvaneCore> core;
+    int inView = 0; // features drawn in the zoomed view
+};
+
+std::unique_ptr<LoadedView> loadView(const QString &path)
+{
+    auto v = std::make_unique<LoadedView>();
+    v->util.setQTextCodec(QTextCodec::codecForName("GBK"));
+    v->data.setOrvaneUtil(&v->util, nullptr, path);
+    if (v->data.loaddata() != OrvaneData::LoadOk)
+        qFatal("the scaling map was refused");
+    v->core = std::make_unique<OrvaneCore>(screenW, screenH);
+    v->core->setData(&v->data, &v->util, nullptr);
+    return v;
+}
+
+void showWhole(LoadedView &v)
+{
+    v.core->EntireMap();
+}
+
+void showZoomed(LoadedView &v)
+{
+    const qint32 centre = v.data.maxX / 2;
+    v.core->setMapCenter(centre, centre);
+    v.core->setZoom(zoomedWidth);
+}
+
+// Twenty renders of the zoomed view, one taking about a millisecond.
+std::function<void()> zoomedRenders(LoadedView &v)
+{
+    return [&v] {
+        for (int k = 0; k < 20; ++k)
+            v.core->render();
+    };
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--generate-scaled")) {
+        const int count = args.at(3).toInt();
+        return benchGenerateChild({args.at(0), QStringLiteral("--generate"), args.at(2)},
+                                  [count](OrvaneData &data) { buildScaledMap(data, count); })
+            .value_or(1);
+    }
+    if (args.size() == 3 && args.at(1) == QLatin1String("--load"))
+        return benchLoadChild(args.at(2));
+
+    QTextStream out(stdout);
+    std::unique_ptr<LoadedView> smallest, largest;
+    for (int count : sizes) {
+        const QString path = benchTempDir() + QStringLiteral("/scaled-%1.mapdata").arg(count);
+        benchChild({QStringLiteral("--generate-scaled"), path, QString::number(count)});
+        if (!QFileInfo::exists(path)) {
+            QTextStream(stderr) << "bench_scaling: no map of " << count << " features\n";
+            return 1;
+        }
+        std::vector<double> loads, peaks;
+        for (int i = 0; i < benchRuns; ++i) {
+            const QMap<QString, double> run = benchChild({QStringLiteral("--load"), path});
+            if (!run.contains(QStringLiteral("load_s")))
+                return 1;
+            loads.push_back(run.value(QStringLiteral("load_s")) * 1e3);
+            peaks.push_back(run.value(QStringLiteral("peak_kb")) / 1024.0);
+        }
+        std::unique_ptr<LoadedView> v = loadView(path);
+        showWhole(*v);
+        v->core->render(); // the layers' grids come with the first render
+        std::vector<double> whole, zoomed;
+        for (int i = 0; i < benchRuns; ++i)
+            whole.push_back(benchSeconds([&] { v->core->render(); }) * 1e3);
+        showZoomed(*v);
+        v->core->render(); // decodes the raw lines in view
+        for (const MapLayer &layer : v->data.layers)
+            for (MapFeature f : layer.features)
+                v->inView += f.drawn();
+        for (int i = 0; i < benchRuns; ++i)
+            zoomed.push_back(benchSeconds(zoomedRenders(*v)) * 1e3 / 20);
+        // SCALE <features> <file MiB> <load ms> <peak MiB> <whole ms> <zoomed ms> <drawn in the zoomed view>
+        out << "SCALE " << count << ' ' << QFileInfo(path).size() / 1048576.0 << ' ' << benchMedian(loads) << ' '
+            << benchMedian(peaks) << ' ' << benchMedian(whole) << ' ' << benchMedian(zoomed) << ' ' << v->inView
+            << '\n';
+        out.flush();
+        QFile::remove(path);
+        if (!smallest)
+            smallest = std::move(v);
+        else
+            largest = std::move(v);
+    }
+    // The zoomed view grows with the features in it, not with the map.
+    const std::vector<BenchPair> pairs = benchPairs(zoomedRenders(*largest), zoomedRenders(*smallest));
+    benchReport(QStringLiteral("scaling_zoomed_4000000_vs_10000"), benchScaled(pairs, 1e3 / 20), QStringLiteral("ms"),
+                2.0);
+    return 0;
+}

@@ -1,0 +1,203 @@
+#pragma once
+#include "ByteArena.h"
+#include "FeatureGrid.h"
+#include "MapRect.h"
+#include "PageBlock.h"
+
+#include <QtGlobal>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+class MapFeature;
+struct FeatureBodyLayout;
+struct MapFeatureData;
+
+// The features of one layer, in file order: a fixed record of 32 bytes each
+// and their bodies, one after another in an arena. A body keeps the file's
+// layout (see FeatureBody.h). While a feature is not decoded its body is the
+// raw bytes from the file; decoding turns its 4-byte fields (id, colour, the
+// counts, part lengths and coordinates) to the machine's byte order where
+// they stand, so that decoding needs no memory of its own. Bodies are placed
+// so that, decoded, their part lengths and coordinates are 4-byte aligned.
+// Features are read and changed through MapFeature.
+//
+// For the name search, it keeps the names of the features searches have
+// reached so far, in feature order, one after another in one buffer, so that
+// a search runs over them at once rather than name by name.
+//
+// For drawing, the store keeps a grid of the boxes (built at the first view
+// asked for) and the list of the features whose drawn flag is set, so that a
+// render clears the flags it set last time and visits only the features the
+// grid puts near the view, in feature order, and the label pass only those
+// drawn: never the whole layer.
+class FeatureStore
+{
+public:
+    struct Record
+    {
+        qint32 minX = 0; // the box as the file gives it
+        qint32 minY = 0;
+        qint32 maxX = 0;
+        qint32 maxY = 0;
+        uchar *body = nullptr;
+        quint32 bodySize = 0;
+        quint16 nameLength = 0; // declared length, once the name is known
+        quint8 kind = 0;
+        quint8 flags = 0;
+    };
+    static_assert(sizeof(Record) == 32 || sizeof(void *) != 8, "one record is 32 bytes on 64-bit machines");
+    enum Flag : quint8 {
+        Decoded = 1,
+        NameKnown = 2,
+        Drawn = 4,
+        NoGeometry = 8, // decoded from a body that does not hold together
+        TextCut = 16,   // given a text longer than a map file holds; cut to fit
+    };
+
+    class iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = MapFeature;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = MapFeature;
+
+        iterator(FeatureStore *store, qsizetype index) : m_store(store), m_index(index) {}
+        MapFeature operator*() const;
+        iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        friend bool operator==(const iterator &, const iterator &) = default;
+
+    private:
+        FeatureStore *m_store;
+        qsizetype m_index;
+    };
+
+    FeatureStore() = default;
+    ~FeatureStore();
+    FeatureStore(const FeatureStore &other); // a deep copy
+    FeatureStore &operator=(const FeatureStore &other);
+    FeatureStore(FeatureStore &&) noexcept;
+    FeatureStore &operator=(FeatureStore &&) noexcept;
+
+    qsizetype size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    // A feature is a handle into the store; it does not carry the store's
+    // constness (as a pointer would not).
+    MapFeature operator[](qsizetype index) const;
+    MapFeature at(qsizetype index) const;
+    MapFeature front() const;
+    MapFeature back() const;
+    iterator begin() const;
+    iterator end() const;
+
+    // A copy of the given values: raw with their body, or decoded with their
+    // fields, where partCount and coordCount follow the lists given.
+    void push_back(const MapFeatureData &values);
+    // A deep copy of a feature of this or another store, in its state.
+    void push_back(MapFeature feature);
+    void clear();
+
+    // The loader's way in: a feature with a body of `bodySize` bytes, placed
+    // for the lengths `partLengthsAt` (see partLengthsOffset) and still to be
+    // written at the place returned.
+    uchar *appendBody(qint32 kind, const MapRect &box, quint32 bodySize, qint64 partLengthsAt)
+    {
+        Record head;
+        head.kind = quint8(kind);
+        head.minX = box.x1;
+        head.minY = box.y1;
+        head.maxX = box.x2;
+        head.maxY = box.y2;
+        head.bodySize = bodySize;
+        head.body = m_bodies.allocate(bodySize, partLengthsAt);
+        m_bodyBytes += bodySize;
+        m_grid.reset();
+        return newRecord(head).body;
+    }
+
+    // The decoders (see OrvaneUtil::processFeatureName, processFeature).
+    void decodeName(qsizetype index);
+    void decodeInFull(qsizetype index);
+    // The same for a body known to hold together, laid out as given.
+    void decodeChecked(qsizetype index, const FeatureBodyLayout &layout);
+
+    // Drawing, over the first `count` features. candidates(): in feature
+    // order, every feature whose box meets the view and some whose box does
+    // not. clearDrawn(): clears every drawn flag. drawnFeatures(): in feature
+    // order, the features whose drawn flag is set.
+    void candidates(const MapRect &view, qsizetype count, std::vector<quint32> &out);
+    void clearDrawn(qsizetype count);
+    void drawnFeatures(qsizetype count, std::vector<quint32> &out);
+
+    // The names buffer: the names of features 0 .. namesReached() - 1, each
+    // as decoding its name leaves it (cut at its first zero byte; empty when
+    // not known) and followed by a zero byte, which no name holds.
+    // nameStart() is where a name starts (for namesReached(), the end of the
+    // buffer); it steps from the nearest mark, kept every 64 names.
+    // appendNames() adds the names of the features up to `upTo`, decoding
+    // those not decoded as OrvaneUtil::processFeatureName does; dropNames()
+    // forgets the names from `from` on, within the last append, and gives
+    // back their decoding, so that a search that stops there leaves them as
+    // it found them.
+    static constexpr int namesPerMark = 64;
+    qsizetype namesReached() const { return m_namesReached; }
+    const char *nameBuffer() const { return reinterpret_cast<const char *>(m_names.data()); }
+    qint64 nameStart(qsizetype index) const;
+    const std::vector<quint32> &nameMarks() const { return m_nameMarks; } // start of names 0, 64, 128, ...
+    void appendNames(qsizetype upTo);
+    void dropNames(qsizetype from);
+
+    const Record &record(qsizetype index) const
+    {
+        return reinterpret_cast<const Record *>(m_chunks[size_t(index >> chunkBits)].data())[index & chunkMask];
+    }
+    void setDrawn(qsizetype index, bool drawn);
+
+private:
+    // Records live in chunks of 4096 that never move (the first one grows to
+    // that size), so that a large layer is never copied to grow.
+    static constexpr int chunkBits = 12;
+    static constexpr qsizetype chunkMask = (qsizetype(1) << chunkBits) - 1;
+
+    Record &recordAt(qsizetype index) { return const_cast<Record &>(record(index)); }
+    Record &newRecord(const Record &head)
+    {
+        // Room left in the last chunk: below the first chunk's capacity, or
+        // inside a later chunk.
+        if (m_count < m_firstChunkCapacity || (m_count > chunkMask && (m_count & chunkMask) != 0)) {
+            Record &r = recordAt(m_count++);
+            r = head;
+            return r;
+        }
+        return newChunkRecord(head);
+    }
+    Record &newChunkRecord(const Record &head);
+
+    std::vector<PageBlock> m_chunks;
+    qsizetype m_count = 0;
+    qsizetype m_firstChunkCapacity = 0;
+    ByteArena m_bodies;
+    std::unique_ptr<FeatureGrid> m_grid; // over the first m_gridCount features
+    qsizetype m_gridCount = 0;
+    // Every point, line or region whose drawn flag is set, and maybe some
+    // whose flag was cleared since; in ascending order unless m_drawnUnsorted.
+    std::vector<quint32> m_drawn;
+    bool m_drawnUnsorted = false;
+    // The names buffer never moves while it grows: it is taken large enough
+    // for every name the bodies can hold (a name lies within its body) and
+    // the system gives its pages as they are written.
+    PageBlock m_names;
+    qint64 m_namesUsed = 0;
+    qint64 m_namesPrefaulted = 0;
+    std::vector<quint32> m_nameMarks;
+    qsizetype m_namesReached = 0;
+    qint64 m_bodyBytes = 0; // all bodies together
+    qsizetype m_lastAppendFrom = 0;
+    std::vector<quint32> m_lastAppendDecoded; // names the last append decoded
+};

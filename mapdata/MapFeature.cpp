@@ -1,0 +1,142 @@
+#include "MapFeature.h"
+
+#include "FeatureBody.h"
+#include "MapFeatureData.h"
+
+#include <QtEndian>
+
+namespace {
+// Where the fields after the name stand in a body (see FeatureBody.h), from
+// its two 2-byte lengths: a = name length, b = second text length.
+struct TailOffsets
+{
+    qint64 id;         // 2+a
+    qint64 extra;      // 8+a, b bytes
+    qint64 extraSize;  // b
+    qint64 color;      // 8+a+b
+    qint64 partCount;  // 12+a+b
+};
+
+TailOffsets tailOf(const uchar *body)
+{
+    const qint64 a = qFromBigEndian<quint16>(body);
+    const qint64 b = qFromBigEndian<quint16>(body + 6 + a);
+    return {2 + a, 8 + a, b, 8 + a + b, 12 + a + b};
+}
+} // namespace
+
+// A decoded feature's fields are read from its body, turned to the machine's
+// order at decoding; one decoded from a body that did not hold together has
+// none but its name, if that was known.
+static bool hasFields(const FeatureStore::Record &r)
+{
+    return (r.flags & FeatureStore::Decoded) && !(r.flags & FeatureStore::NoGeometry);
+}
+
+static bool hasName(const FeatureStore::Record &r)
+{
+    return hasFields(r) || (r.flags & FeatureStore::NameKnown);
+}
+
+qint32 MapFeature::nameLength() const
+{
+    return hasName(record()) ? record().nameLength : 0;
+}
+
+QByteArrayView MapFeature::name() const
+{
+    const FeatureStore::Record &r = record();
+    if (!hasName(r))
+        return {};
+    const qint64 a = qFromBigEndian<quint16>(r.body);
+    return cutAtZero(QByteArrayView(r.body + 2, a));
+}
+
+qint32 MapFeature::id() const
+{
+    const FeatureStore::Record &r = record();
+    return hasFields(r) ? qFromUnaligned<qint32>(r.body + tailOf(r.body).id) : 0;
+}
+
+QByteArrayView MapFeature::extraText() const
+{
+    const FeatureStore::Record &r = record();
+    if (!hasFields(r))
+        return {};
+    const TailOffsets t = tailOf(r.body);
+    return cutAtZero(QByteArrayView(r.body + t.extra, t.extraSize));
+}
+
+qint32 MapFeature::color() const
+{
+    const FeatureStore::Record &r = record();
+    return hasFields(r) ? qFromUnaligned<qint32>(r.body + tailOf(r.body).color) : 0;
+}
+
+qint32 MapFeature::partCount() const
+{
+    return qint32(partLengths().size());
+}
+
+std::span<const qint32> MapFeature::partLengths() const
+{
+    const FeatureStore::Record &r = record();
+    if (!hasFields(r))
+        return {};
+    const uchar *count = r.body + tailOf(r.body).partCount;
+    // Aligned: the store places bodies so (see FeatureStore).
+    return {reinterpret_cast<const qint32 *>(count + 4), size_t(qFromUnaligned<qint32>(count))};
+}
+
+qint32 MapFeature::coordCount() const
+{
+    return qint32(coords().size());
+}
+
+std::span<const qint32> MapFeature::coords() const
+{
+    return editCoords();
+}
+
+std::span<qint32> MapFeature::editCoords() const
+{
+    const FeatureStore::Record &r = record();
+    if (!hasFields(r))
+        return {};
+    uchar *count = r.body + tailOf(r.body).partCount;
+    count += 4 + 4 * qint64(qFromUnaligned<qint32>(count));
+    return {reinterpret_cast<qint32 *>(count + 4), size_t(qFromUnaligned<qint32>(count))};
+}
+
+QByteArrayView MapFeature::body() const
+{
+    const FeatureStore::Record &r = record();
+    if (r.flags & FeatureStore::Decoded)
+        return {};
+    return QByteArrayView(r.body, r.bodySize);
+}
+
+MapFeatureData MapFeature::values() const
+{
+    MapFeatureData v;
+    v.id = id();
+    v.extraText = extraText().toByteArray();
+    v.nameLength = nameLength();
+    v.name = name().toByteArray();
+    v.color = color();
+    v.kind = kind();
+    const std::span<const qint32> parts = partLengths();
+    v.partLengths = QList<qint32>(parts.begin(), parts.end());
+    v.partCount = qint32(v.partLengths.size());
+    const std::span<const qint32> values = coords();
+    v.coords = QList<qint32>(values.begin(), values.end());
+    v.coordCount = qint32(v.coords.size());
+    v.drawn = drawn();
+    v.body = body().toByteArray();
+    v.decoded = decoded();
+    v.minX = minX();
+    v.minY = minY();
+    v.maxX = maxX();
+    v.maxY = maxY();
+    return v;
+}

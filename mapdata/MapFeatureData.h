@@ -1,0 +1,33 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+
+// A feature's fields as plain values that own their texts and arrays: what
+// code that makes features fills in (the converter, the sample map, a shown
+// track, tests) before a layer's store takes a copy, and what a stored
+// feature gives back as a deep copy (MapFeature::values). Its states are a
+// stored feature's:
+//   1 raw:        decoded false, body held, nameLength 0
+//   2 name known: decoded false, body held, name and nameLength valid
+//   3 decoded:    decoded true, every field valid, body empty
+// Coordinates are map units of 10^-7 degree.
+struct MapFeatureData
+{
+    qint32 id = 0;
+    QByteArray extraText;   // raw GBK, cut at its first zero byte
+    qint32 nameLength = 0;  // declared byte length; 0 = name not decoded yet
+    QByteArray name;        // raw GBK, cut at its first zero byte
+    qint32 color = 0;       // 0xRRGGBB; 0xFF000000 marks an outline-only region
+    qint32 kind = 0;        // 1 point, 2 line, 3 region
+    qint32 partCount = 0;
+    QList<qint32> partLengths; // coordinate values per part (two per point)
+    qint32 coordCount = 0;
+    QList<qint32> coords;      // x0, y0, x1, y1, ...
+    qint32 drawn = 0;          // box met the view in the last render
+    QByteArray body;           // raw body while not decoded
+    bool decoded = false;
+    qint32 minX = 0;
+    qint32 minY = 0;
+    qint32 maxX = 0;
+    qint32 maxY = 0;
+};
