@@ -6,6 +6,7 @@
 #include "RawPath.h"
 #include "WrapInt.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
@@ -20,6 +21,9 @@ constexpr qint64 minLayerRecordSize = 88;
 constexpr qint64 minFeatureRecordSize = featureRecordHeadSize + minFeatureBodySize;
 // recordSize counts the kind and the box (17 bytes) before the body.
 constexpr qint32 recordHeadAfterSize = 17;
+// Between the first and the last layer, the loading screen is repainted only
+// this long after its last repaint (about 30 frames a second).
+constexpr qint64 repaintIntervalMs = 33;
 } // namespace
 
 OrvaneData::OrvaneData() : QObject(nullptr)
@@ -131,11 +135,18 @@ int OrvaneData::loaddata()
     // The layers are attached only when all are read: the loading screen,
     // repainted meanwhile, looks at layerCount and layersRead only. Memory
     // grows with the records read, not with the counts the file announces.
+    // The screen is repainted before the first and the last layer is read,
+    // and before another only when repaintIntervalMs have passed since the
+    // last repaint: a well-formed file of millions of empty layers costs the
+    // time of its bytes, not millions of repaints.
     std::vector<MapLayer> loaded;
+    QElapsedTimer sinceRepaint;
     for (qint32 i = 0; i < layerCount; ++i) {
         ++layersRead;
-        if (progressWidget)
+        if (progressWidget && (i == 0 || i == layerCount - 1 || sinceRepaint.hasExpired(repaintIntervalMs))) {
             progressWidget->repaint();
+            sinceRepaint.start();
+        }
         loaded.emplace_back();
         if (readLayer(loaded.back()) != 0)
             return refuse("layer record malformed");

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -166,7 +167,12 @@ void TestCatalogue::loadingScreenThenRead()
 
     QTRY_COMPARE_WITH_TIMEOUT(w.loadState, 1, 5000);
     QCOMPARE(w.loading, char(0));
-    QCOMPARE(spy.progress, (QList<int>{0, 1, 2, 3})); // one repaint before each layer
+    // A repaint before the first and the last layer (the one between only
+    // when 33 ms have passed since the first), in order.
+    QCOMPARE(spy.progress.mid(0, 2), (QList<int>{0, 1}));
+    QCOMPARE(spy.progress.constLast(), 3);
+    QVERIFY(std::is_sorted(spy.progress.cbegin(), spy.progress.cend()));
+    QCOMPARE(std::adjacent_find(spy.progress.cbegin(), spy.progress.cend()), spy.progress.cend());
     QCOMPARE(w.data->layersRead, 0);
     QVERIFY(w.core->mapData == w.data);
 }

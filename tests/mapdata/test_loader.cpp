@@ -87,7 +87,7 @@ private slots:
     void decodeAtLoadEqualsDecodeLater();
     void emptyAndNegativeCounts();
     void fileStaysOpenUntilCleared();
-    void progressRepaintsBeforeEachLayer();
+    void progressRepaints();
     void fileShrinkingWhileReadIsRefused();
     void temporaryLayer();
     void cannotOpen();
@@ -407,22 +407,29 @@ void TestLoader::fileStaysOpenUntilCleared()
     QCOMPARE(m_data->layers.at(0).features.at(0).id(), 42);
 }
 
-void TestLoader::progressRepaintsBeforeEachLayer()
+// The loading screen is repainted before the first and the last layer, and
+// before one between them only when 33 ms have passed since the last repaint
+// ended (a file of many layers: test_loader_faults).
+void TestLoader::progressRepaints()
 {
+    const QList<int> layersReadSeen{1, 4};
     MapFixture m;
     Header h;
-    h.layerCount = 3;
+    h.layerCount = 4;
     m.header(h);
     QList<qint64> layerStarts;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         layerStarts << m.bytes().size();
         m.layer(Layer{}).feature(Feature{});
     }
     PaintCounter widget;
     QVERIFY(watchLoading(widget, place(QStringLiteral("progress.mapdata"), m.bytes())));
     QCOMPARE(m_data->loaddata(), 1);
-    QCOMPARE(widget.layersReadSeen, QList<int>({1, 2, 3}));
-    QCOMPARE(widget.bytesReadSeen, layerStarts); // each repaint comes before its layer is read
+    QCOMPARE(widget.layersReadSeen, layersReadSeen);
+    QList<qint64> startsSeen;
+    for (const int layer : layersReadSeen)
+        startsSeen << layerStarts.at(layer - 1);
+    QCOMPARE(widget.bytesReadSeen, startsSeen); // each repaint comes before its layer is read
     QVERIFY(!widget.layersAttachedEarly);
 }
 

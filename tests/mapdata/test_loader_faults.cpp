@@ -1,12 +1,11 @@
-// Reproducers of the loader's faults on hostile files, waiting for the loader
-// that reads in bounded chunks (tests/CMakeLists.txt leaves tests/pending/
-// out of the build until then; move this file to tests/mapdata/ with it):
-//   - a file that shrinks while it loads ends the program with SIGBUS, as the
-//     loader reads it through a memory mapping;
-//   - a sparse file announcing millions of features takes gigabytes before it
-//     is refused, as the features are allocated before any is read;
-//   - a well-formed file of very many empty layers repaints the loading screen
-//     before every layer.
+// The loader on hostile files:
+//   - a file removed while it loads is read whole through its open
+//     descriptor (a file cut short while it loads is refused: test_loader);
+//   - a sparse file announcing millions of features is refused at once, in
+//     little memory (the loader that allocated the announced features first
+//     took 4.8 GB for it);
+//   - a well-formed file of very many empty layers is not repainted before
+//     every layer (that loader repainted 200,000 times here).
 #include "MapFixture.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -85,49 +84,25 @@ class TestLoaderFaults : public QObject
 {
     Q_OBJECT
 private slots:
-    // The file shrinks (or goes) at the repaint before the second layer: the
-    // load is refused with an empty store, or succeeds whole, and never
-    // crashes.
-    void fileChangesWhileLoading_data()
+    // The file goes at the repaint before the first layer is read: the open
+    // file stays readable, and the map loads whole.
+    void fileRemovedWhileLoading()
     {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("cut to its head") << "truncate 1000" << true;
-        QTest::newRow("cut to nothing") << "truncate 0" << true;
-        QTest::newRow("removed (the open file stays readable)") << "remove" << false;
-    }
-
-    void fileChangesWhileLoading()
-    {
-        QFETCH(QString, change);
-        QFETCH(bool, refused);
         QTemporaryDir dir;
         const QString path = dir.filePath("big.mapdata");
-        QVERIFY(writeFile(path, mapBytes(4, 50000))); // 4 layers, some 12 MB
+        QVERIFY(writeFile(path, mapBytes(4, 50000))); // 4 layers, some 12 MB: many chunks
         Loading loading(path);
         QVERIFY(QTest::qWaitForWindowExposed(&loading.screen));
         OrvaneData &data = loading.data;
-        LoadingScreen &screen = loading.screen;
-        bool changed = false;
-        screen.onPaint = [&] {
-            if (changed || data.layersRead != 2)
-                return;
-            changed = true;
-            QFile file(path);
-            if (change == "remove")
-                QVERIFY(file.remove());
-            else
-                QVERIFY(file.resize(change.section(u' ', 1).toLongLong()));
+        bool removed = false;
+        loading.screen.onPaint = [&] {
+            if (!removed && data.layersRead == 1)
+                removed = QFile::remove(path);
         };
-        const int result = data.loaddata();
-        QVERIFY(changed);
-        if (refused) {
-            QCOMPARE(result, int(OrvaneData::LoadMalformed));
-            QVERIFY(data.layers.empty());
-        } else {
-            QCOMPARE(result, int(OrvaneData::LoadOk));
-            QCOMPARE(data.layers.size(), size_t(4));
-        }
+        QCOMPARE(data.loaddata(), int(OrvaneData::LoadOk));
+        QVERIFY(removed);
+        QCOMPARE(data.layers.size(), size_t(4));
+        QCOMPARE(data.layers.back().featureCount, 50000);
     }
 
     // A 1 GB sparse file whose one layer announces 26 million features (as
