@@ -42,24 +42,24 @@ QByteArray randomName(std::mt19937 &random)
 
 MapFeatureData randomFeature(std::mt19937 &random, qint32 id)
 {
-    MapFixture::Feature spec;
-    spec.kind = 1;
-    spec.id = id;
-    spec.name = randomName(random);
-    spec.partLengths = {2};
-    spec.coords = {id, id};
+    MapFixture::Feature wanted;
+    wanted.kind = 1;
+    wanted.id = id;
+    wanted.name = randomName(random);
+    wanted.partLengths = {2};
+    wanted.coords = {id, id};
     MapFeatureData f;
     f.kind = 1;
     f.minX = f.maxX = f.minY = f.maxY = id;
     if (random() % 5 == 0) { // decoded, as in a layer drawn before
         f.id = id;
-        f.name = spec.name;
-        f.nameLength = qint32(spec.name.size());
-        f.partLengths = spec.partLengths;
-        f.coords = spec.coords;
+        f.name = wanted.name;
+        f.nameLength = qint32(wanted.name.size());
+        f.partLengths = wanted.partLengths;
+        f.coords = wanted.coords;
         f.decoded = true;
     } else {
-        f.body = MapFixture::body(spec);
+        f.body = MapFixture::body(wanted);
     }
     return f;
 }

@@ -182,17 +182,17 @@ private slots:
     void placeGoneReadsIdsFromRawBodies()
     {
         const auto rawFeature = [](qint32 id, const QByteArray &name) {
-            MapFixture::Feature spec;
-            spec.kind = 1;
-            spec.id = id;
-            spec.name = name;
-            spec.partLengths = {2};
-            spec.coords = {id * 100, 500};
+            MapFixture::Feature wanted;
+            wanted.kind = 1;
+            wanted.id = id;
+            wanted.name = name;
+            wanted.partLengths = {2};
+            wanted.coords = {id * 100, 500};
             MapFeatureData f;
             f.kind = 1;
             f.minX = f.maxX = id * 100;
             f.minY = f.maxY = 500;
-            f.body = MapFixture::body(spec);
+            f.body = MapFixture::body(wanted);
             return f;
         };
         OrvaneData data;
