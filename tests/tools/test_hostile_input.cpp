@@ -20,19 +20,6 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const QByteArray beijingOsm = ORVANE_SOURCE_DIR "/data/beijing-haidian-pku-tsinghua.osm";
 const QByteArray plainStyle = R"({"layers": [
     { "name": "lines", "kind": "line", "colour": "#0000ff" },
@@ -57,7 +44,7 @@ private slots:
     {
         QVERIFY2(QFileInfo(qEnvironmentVariable("ORVANETOOL")).isExecutable(), "ORVANETOOL must name the tool");
         QVERIFY(m_dir.isValid());
-        writeFile(m_dir.filePath("plain.json"), plainStyle);
+        QVERIFY(writeFileBytes(m_dir.filePath("plain.json"), plainStyle));
     }
 
     // A source GDAL fails to read to its end is refused, naming GDAL's
@@ -70,10 +57,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("message");   // in the last line of standard error
 
-        const QByteArray osm = readFile(QString::fromUtf8(beijingOsm));
+        const QByteArray osm = readFileBytes(QString::fromUtf8(beijingOsm));
         QVERIFY(!osm.isEmpty());
-        writeFile(m_dir.filePath("half.osm"), osm.left(osm.size() / 2));
-        writeFile(m_dir.filePath("header.osm"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n <node id=\"1\" lat=");
+        QVERIFY(writeFileBytes(m_dir.filePath("half.osm"), osm.left(osm.size() / 2)));
+        QVERIFY(writeFileBytes(m_dir.filePath("header.osm"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n <node id=\"1\" lat="));
 
         const QStringList plain{"--style", m_dir.filePath("plain.json")};
         const QStringList keepGoing = plain + QStringList{"--keep-going"};
@@ -111,16 +98,16 @@ private slots:
 
         const QString map = m_dir.filePath("damaged.mapdata");
         const QByteArray before = "the good map of yesterday";
-        writeFile(map, before);
+        QVERIFY(writeFileBytes(map, before));
         const ToolRun r = runOrvanetool(QStringList{"convert", m_dir.filePath(source), "--out", map} + extra, 120000);
         QCOMPARE(r.exitCode, status);
         const QList<QByteArray> err = lines(r.err);
         QVERIFY2(!err.isEmpty() && err.constLast().contains(message), r.err.constData());
         QVERIFY2(!r.err.contains("matched a layer"), r.err.constData());
         if (status == 0)
-            QVERIFY(readFile(map).startsWith(QByteArray::fromHex("0000000000000000"))); // a map, leading value 0
+            QVERIFY(readFileBytes(map).startsWith(QByteArray::fromHex("0000000000000000"))); // a map, leading value 0
         else
-            QCOMPARE(readFile(map), before);
+            QCOMPARE(readFileBytes(map), before);
     }
 
     // Names are taken as the bytes given: a source, a map, a picture, a
@@ -186,7 +173,7 @@ private slots:
         const QString longName = QString(35000, QChar(0x5317)); // 北 x 35000: 70000 GBK bytes
         const QByteArray source = "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\",\"properties\":{\"name\":\""
             + longName.toUtf8() + "\"},\"geometry\":{\"type\":\"Point\",\"coordinates\":[116.3,40.0]}}]}";
-        writeFile(m_dir.filePath("long.geojson"), source);
+        QVERIFY(writeFileBytes(m_dir.filePath("long.geojson"), source));
         const QString map = m_dir.filePath("long.mapdata");
         const ToolRun r = runOrvanetool({"convert", m_dir.filePath("long.geojson"), "--style", m_dir.filePath("plain.json"),
                                          "--out", map, "--title", QString(70000, u'T')});
