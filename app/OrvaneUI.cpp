@@ -3,15 +3,16 @@
 #include "OrvaneUI.h"
 
 #include "DevicePath.h"
+#include "GbkDecode.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
 #include "OrvaneMenuStyle.h"
 #include "OrvaneUtil.h"
+#include "ScreenGeometry.h"
 
 #include <QFile>
 #include <QMenu>
-#include <QTextCodec>
 #include <QTextStream>
 #include <QTimer>
 #include <unistd.h>
@@ -52,7 +53,7 @@ OrvaneUI::OrvaneUI(QWidget *parent, const char *name) : QWidget(parent)
     // not erase first, so that drags and position updates stay cheap.
     setAttribute(Qt::WA_OpaquePaintEvent);
     init();
-    resize(240, 320);
+    resize(ScreenGeometry::width, ScreenGeometry::height);
 }
 
 // The program never deletes its window; the members are released here so that
@@ -107,13 +108,13 @@ void OrvaneUI::init()
     connect(serialTimer, &QTimer::timeout, this, &OrvaneUI::OpenRfcomm0);
     connect(scanTimer, &QTimer::timeout, this, &OrvaneUI::btscanresult);
 
-    codec = QTextCodec::codecForName("GBK");
+    codec = gbkCodec();
 
     util = new OrvaneUtil();
     util->setQTextCodec(codec);
 
-    core = new OrvaneCore(240, 294);
-    mapAreaRect = QRect(QPoint(0, 0), QPoint(239, 293));
+    core = new OrvaneCore(ScreenGeometry::width, ScreenGeometry::mapHeight);
+    mapAreaRect = QRect(QPoint(0, 0), QPoint(ScreenGeometry::width - 1, ScreenGeometry::mapBottom));
 
     // Only the presence of the card's marker file counts; any other answer
     // (no card, no file, unreadable) means the internal disk.
@@ -165,7 +166,7 @@ void OrvaneUI::init_menu()
             popupMenu->addSeparator();
             continue;
         }
-        popupMenu->addAction(codec->toUnicode(entry.text), this, entry.slot);
+        popupMenu->addAction(decodeGbk(codec, entry.text), this, entry.slot);
     }
 }
 
@@ -180,7 +181,7 @@ void OrvaneUI::menu_about()
     about += "\n\nhttps://orvane.example.org";
     // The demo maps' credits; the copyright sign is not in GBK, so the
     // credit lines are added after decoding.
-    util->showUnicodeMsg(codec->toUnicode(about) + QString::fromUtf8(kMapCredits), this);
+    util->showUnicodeMsg(decodeGbk(codec, about) + QString::fromUtf8(kMapCredits), this);
 
     const QByteArray count = "Positioning" + QByteArray::number(fixCount) + "Times";
     util->showMsg(count, this);

@@ -5,6 +5,7 @@
 #include "BluetoothCommand.h"
 #include "BluetoothFiles.h"
 #include "DevicePath.h"
+#include "GbkDecode.h"
 #include "MapBTGPS.h"
 #include "OrvaneSelectBTGPS.h"
 #include "OrvaneUtil.h"
@@ -16,7 +17,6 @@
 
 #include <QFile>
 #include <QPixmap>
-#include <QTextCodec>
 #include <QTimer>
 #include <chrono>
 #include <unistd.h>
@@ -26,7 +26,7 @@ namespace {
 // time (or earlier, by the user). The scan file is read only after it.
 void showWaitBox(OrvaneUI *window, const char *text, int seconds)
 {
-    auto *box = new ZMessageBox(window, QPixmap(), window->codec->toUnicode(text),
+    auto *box = new ZMessageBox(window, QPixmap(), decodeGbk(window->codec, text),
                                 std::chrono::milliseconds(scaledMilliseconds(seconds)), 1);
     box->exec();
     delete box;

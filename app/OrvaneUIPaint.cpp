@@ -4,16 +4,17 @@
 #include "OrvaneUI.h"
 
 #include "DegreesText.h"
+#include "GbkDecode.h"
 #include "GpsPosition.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
 #include "PositionMarker.h"
+#include "ScreenGeometry.h"
 #include "WrapInt.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTextCodec>
 
 namespace {
 // Status panel: labels are GBK bytes; "\xa3\xba" is the full-width colon.
@@ -32,9 +33,7 @@ const PanelLabel kPanelLabels[] = {
     {"M ", 225, 286},
 };
 
-// The tool bar's buttons: the first starts at x 67, each is 30 by 24 pixels.
-constexpr int kFirstToolX = 67;
-constexpr int kToolWidth = 30;
+using G = ScreenGeometry;
 } // namespace
 
 void OrvaneUI::paintEvent(QPaintEvent *)
@@ -68,8 +67,8 @@ void OrvaneUI::paintEvent(QPaintEvent *)
     // 4. Status panel over rows 242..293.
     if (havePosition) {
         painter.setFont(mainFont);
-        painter.fillRect(0, 242, 240, 2, Qt::blue);
-        painter.fillRect(0, 244, 240, 50, Qt::white);
+        painter.fillRect(0, G::statusPanelTop, G::width, 2, Qt::blue);
+        painter.fillRect(0, G::statusPanelTop + 2, G::width, G::mapHeight - (G::statusPanelTop + 2), Qt::white);
         if (recording == 1 && blinkPhase == 1) {
             painter.fillRect(198, 246, 38, 15, Qt::red);
             painter.setPen(Qt::white);
@@ -77,7 +76,7 @@ void OrvaneUI::paintEvent(QPaintEvent *)
         }
         painter.setPen(Qt::black);
         for (const PanelLabel &label : kPanelLabels)
-            painter.drawText(label.x, label.baseline, codec->toUnicode(label.text));
+            painter.drawText(label.x, label.baseline, decodeGbk(codec, label.text));
         painter.drawText(45, 258, degreesText(gpsLong));
         painter.drawText(45, 272, degreesText(gpsLat));
         painter.drawText(45, 286, QString::number(wrapMul(2, gpsSpeed))); // twice the knots
@@ -93,14 +92,14 @@ void OrvaneUI::paintEvent(QPaintEvent *)
         painter.fillRect(10, 134, 220, 26, Qt::red);
         if (data->layerCount > 0 && data->layersRead > 0)
             painter.fillRect(10, 134, wrapMul(220 / data->layerCount, data->layersRead), 26, Qt::blue);
-        painter.drawText(20, 153, codec->toUnicode("Opening "));
-        painter.drawText(92, 153, codec->toUnicode(mapTitle + "Map ...."));
+        painter.drawText(20, 153, decodeGbk(codec, "Opening "));
+        painter.drawText(92, 153, decodeGbk(codec, mapTitle + "Map ...."));
         painter.restore();
     }
 
     // 6. Tool bar.
     if (!toolbarImage.isNull())
-        painter.drawImage(0, 294, toolbarImage);
+        painter.drawImage(0, G::toolBarTop, toolbarImage);
 
     // 7. Frame two pixels thick around the selected tool button. The outlines
     // cover exactly 30x24 and 28x22 pixels (QRectF one pixel smaller, as a
@@ -108,13 +107,14 @@ void OrvaneUI::paintEvent(QPaintEvent *)
     if (toolIndex != -1) {
         painter.setPen(Qt::red);
         painter.setBrush(Qt::NoBrush);
-        const int x = kFirstToolX + kToolWidth * toolIndex;
-        painter.drawRoundedRect(QRectF(x, 296, 29, 23), 20, 10, Qt::RelativeSize);
-        painter.drawRoundedRect(QRectF(x + 1, 297, 27, 21), 20, 10, Qt::RelativeSize);
+        const int x = G::firstToolLeft + G::toolWidth * toolIndex;
+        const int y = G::toolTop;
+        painter.drawRoundedRect(QRectF(x, y, G::toolWidth - 1, G::toolHeight - 1), 20, 10, Qt::RelativeSize);
+        painter.drawRoundedRect(QRectF(x + 1, y + 1, G::toolWidth - 3, G::toolHeight - 3), 20, 10, Qt::RelativeSize);
     }
 
     // 8. Rubber band of a zoom drag.
-    if (toolIndex == 0 || toolIndex == 1) {
+    if (toolIndex == G::ZoomIn || toolIndex == G::ZoomOut) {
         painter.setPen(Qt::red);
         painter.setBrush(Qt::NoBrush);
         if (dragCurX != -1)

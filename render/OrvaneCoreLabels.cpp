@@ -5,6 +5,7 @@
 // Labels of the result layer are drawn without any test and take no box.
 #include "OrvaneCore.h"
 
+#include "GbkDecode.h"
 #include "MapFeature.h"
 #include "MapLayer.h"
 #include "OrvaneData.h"
@@ -12,7 +13,6 @@
 #include "WrapInt.h"
 
 #include <QPainter>
-#include <QTextCodec>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -27,12 +27,6 @@ constexpr int boxReachPx = 64;     // a box reaches this far past half its width
 const QColor labelBlack(0, 0, 0);
 const QColor labelWhite(255, 255, 255);
 const QColor resultBlue(0, 0, 255);
-
-// Names stay raw GBK bytes until the moment they are drawn.
-QString decodeName(const QTextCodec *codec, QByteArrayView raw)
-{
-    return codec ? codec->toUnicode(raw.data(), int(raw.size())) : QString::fromLatin1(raw);
-}
 
 // The characters of a decoded name; a pair of surrogates is one character.
 QStringList splitCharacters(const QString &text)
@@ -75,12 +69,12 @@ void drawAnchoredLabel(OrvaneCore &core, MapFeature feature, const MapLayer &lay
     const int x = wrapAdd(ax, 2);
     const int y = wrapAdd(ay, 2);
     if (layer.highlight != 0) {
-        drawText(core, x, y, decodeName(core.codec, feature.name()), resultBlue);
+        drawText(core, x, y, decodeGbk(core.codec, feature.name()), resultBlue);
         return;
     }
     if (core.checklabel(x, y, wrapMul(feature.nameLength(), bytePx), labelCellPx, true))
         return;
-    drawShadowedText(core, x, y, decodeName(core.codec, feature.name()));
+    drawShadowedText(core, x, y, decodeGbk(core.codec, feature.name()));
 }
 
 bool labelsAllowedAtZoom(const MapLayer &layer, int zoom)
@@ -273,7 +267,7 @@ void OrvaneCore::exDrawStringLine(QByteArrayView text, const QPolygon &points, i
 {
     if (!mapPainter || points.isEmpty())
         return;
-    const QString decoded = decodeName(codec, text);
+    const QString decoded = decodeGbk(codec, text);
     QStringList chars = splitCharacters(decoded);
     const qsizetype len = chars.size();
 

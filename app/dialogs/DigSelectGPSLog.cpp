@@ -1,5 +1,6 @@
 #include "DigSelectGPSLog.h"
 
+#include "GbkDecode.h"
 #include "ListDialogLayout.h"
 
 #include <QListWidget>

@@ -1,21 +1,17 @@
 #include "ListDialogLayout.h"
 
+#include "GbkDecode.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTextCodec>
 
 namespace {
 constexpr int kTitleHeight = 30; // pixels
 constexpr int kButtonHeight = 30; // pixels
 } // namespace
-
-QString decodeGbk(QTextCodec *codec, const QByteArray &gbk)
-{
-    return codec ? codec->toUnicode(gbk) : QString::fromLatin1(gbk);
-}
 
 QListWidget *addTitleAndList(QDialog *dialog, QTextCodec *codec, const char *gbkTitle, int w, int h)
 {

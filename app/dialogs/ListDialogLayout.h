@@ -15,5 +15,3 @@ QPushButton *addBottomButton(QDialog *dialog, QTextCodec *codec, const char *gbk
 // OK of every list dialog: ends it with 100 + the current row, and does
 // nothing while no row is current.
 void doneWithCurrentRow(QDialog *dialog, const QListWidget *list);
-// GBK bytes to Unicode; bytes pass as Latin-1 only when no codec was given.
-QString decodeGbk(QTextCodec *codec, const QByteArray &gbk);

@@ -1,5 +1,6 @@
 #include "OrvaneSelectBTGPS.h"
 
+#include "GbkDecode.h"
 #include "ListDialogLayout.h"
 #include "ScanFileLines.h"
 

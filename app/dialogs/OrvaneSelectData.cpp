@@ -1,5 +1,6 @@
 #include "OrvaneSelectData.h"
 
+#include "GbkDecode.h"
 #include "ListDialogLayout.h"
 #include "OrvaneUtil.h"
 
