@@ -73,33 +73,12 @@ OrvaneUI::~OrvaneUI()
     delete util;
 }
 
+// The plain fields (flags, states, drag corners, position, device tables)
+// start with the values declared beside them in OrvaneUI.h; init() builds the
+// objects the window owns. The constructor calls it once.
 void OrvaneUI::init()
 {
-    installedOnDisk = 1;
-    util = nullptr;
-
     data = new OrvaneData();
-    toolIndex = -1;
-    mapCode = -1;
-    loading = 0;
-    following = 0;
-    btStarted = 0;
-    recording = 0;
-    blinkPhase = 0;
-    loadState = -1;
-    helpShown = 0;
-    dragStartX = -1;
-    dragStartY = -1;
-    dragCurX = -1;
-    dragCurY = -1;
-    dragging = 0;
-    openAttempts = 0;
-    fixCount = 0;
-
-    for (int i = 0; i < 20; ++i) {
-        btNames[i].clear();
-        btAddrs[i].clear();
-    }
 
     loadTimer = new QTimer();
     scanTimer = new QTimer();
@@ -123,13 +102,6 @@ void OrvaneUI::init()
 
     toolbarImage = QImage(resourceFolder() + QStringLiteral("/menubar.png"));
     helpImage = QImage(resourceFolder() + QStringLiteral("/sp.png"));
-
-    serialFd = -1;
-    gpsLong = 0;
-    gpsLat = 0;
-    gpsHeading = 0;
-    gpsSpeed = 0;
-    gpsHeight = 0;
 
     mainFont = orvaneFont(16);
 

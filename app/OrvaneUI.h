@@ -1,5 +1,6 @@
 #pragma once
 #include "GpsSerialPoll.h"
+#include "ScanFileLines.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -55,8 +56,8 @@ public:
     OrvaneCore *core = nullptr;
     OrvaneUtil *util = nullptr;
     OrvaneData *data = nullptr;
-    QString btNames[20];
-    QString btAddrs[20];
+    QString btNames[kScanTableSize];
+    QString btAddrs[kScanTableSize];
     int gpsLong = 0;   // 10^-7 degree; 0 = no position
     int gpsLat = 0;    // 10^-7 degree; 0 = no position
     int gpsHeading = 0; // whole degrees

@@ -80,16 +80,16 @@ void OrvaneUI::btscanresult()
 
     helpShown = 0;
     auto *dialog = new OrvaneSelectBTGPS(this, "SelectBTGPS", 1, 0);
-    dialog->resize(192, 256);
-    dialog->setParam(192, 256, codec, util, &scanFile, btNames, btAddrs);
+    dialog->resize(ListDialog::openWidth, ListDialog::openHeight);
+    dialog->setParam(ListDialog::openWidth, ListDialog::openHeight, codec, util, &scanFile, btNames, btAddrs);
     dialog->init();
     dialog->show();
     const int result = dialog->exec();
     delete dialog;
 
-    if (result > 99 && result - 100 < kScanTableSize)
-        startLisiter(&btAddrs[result - 100]);
-    else if (result == 9) {
+    if (result >= ListDialog::firstResult && result - ListDialog::firstResult < kScanTableSize)
+        startLisiter(&btAddrs[result - ListDialog::firstResult]);
+    else if (result == OrvaneSelectBTGPS::rescanResult) {
         removescanfile();
         menu_btgps();
     }
