@@ -79,6 +79,20 @@ void drawAnchoredLabel(OrvaneCore &core, MapFeature feature, const MapLayer &lay
     drawShadowedText(core, x, y, decodeGbk(core.codec, feature.name()));
 }
 
+// The coordinate values of the part a line or region is labelled by, its
+// first, in whole points; empty when the feature was not drawn or that part
+// holds no point.
+std::span<const qint32> labelledPart(MapFeature feature)
+{
+    if (feature.drawn() != 1 || feature.partLengths().empty())
+        return {};
+    const std::span<const qint32> values = OrvaneUtil::getPoints(feature.coords(), feature.partLengths(), 0);
+    const int count = int(std::min<qsizetype>(feature.partLengths()[0], qsizetype(values.size())) & ~1);
+    if (count < 2)
+        return {};
+    return values.first(size_t(count));
+}
+
 bool labelsAllowedAtZoom(const MapLayer &layer, int zoom)
 {
     if (layer.zoomLimited == 1) {
@@ -364,13 +378,10 @@ void OrvaneCore::drawPointLabel(MapFeature feature, MapLayer &layer)
 // text starts there rather than being centred on it.
 void OrvaneCore::drawRegionLabel(MapFeature feature, MapLayer &layer)
 {
-    if (feature.drawn() != 1 || feature.partLengths().empty())
+    const std::span<const qint32> values = labelledPart(feature);
+    if (values.empty())
         return;
-    const std::span<const qint32> values = OrvaneUtil::getPoints(feature.coords(), feature.partLengths(), 0);
-    const int count = int(std::min<qsizetype>(feature.partLengths()[0], qsizetype(values.size())) & ~1);
-    if (count < 2)
-        return;
-    const MapRect part = OrvaneUtil::getPointsRect(values.data(), count);
+    const MapRect part = OrvaneUtil::getPointsRect(values.data(), int(values.size()));
     const QPoint a = transformNumericToScreen(part.x1, part.y1);
     const QPoint b = transformNumericToScreen(wrapAdd(part.x2, 1), wrapAdd(part.y2, 1));
     const MapRect s = getRect(a.x(), a.y(), b.x(), b.y());
@@ -381,13 +392,10 @@ void OrvaneCore::drawRegionLabel(MapFeature feature, MapLayer &layer)
 
 void OrvaneCore::drawLineLabel(MapFeature feature, MapLayer &layer)
 {
-    if (feature.drawn() != 1 || feature.partLengths().empty())
+    const std::span<const qint32> values = labelledPart(feature);
+    if (values.empty())
         return;
-    const std::span<const qint32> values = OrvaneUtil::getPoints(feature.coords(), feature.partLengths(), 0);
-    const int count = int(std::min<qsizetype>(feature.partLengths()[0], qsizetype(values.size())) & ~1);
-    if (count < 2)
-        return;
-    const QPolygon points = genQPointArray(values, count);
+    const QPolygon points = genQPointArray(values, int(values.size()));
     exDrawStringLine(feature.name(), points, labelCellPx, layer.highlight != 0);
 }
 
