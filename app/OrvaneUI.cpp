@@ -18,7 +18,15 @@
 #include <unistd.h>
 
 namespace {
-const char kCardMarker[] = "/mmc/mmca1/.system/QTDownLoad/orvane/res/readme.txt";
+// The program's folders on the internal disk and on the memory card.
+const char kDiskInstall[] = "/diska/.system/QTDownLoad/orvane";
+const char kCardInstall[] = "/mmc/mmca1/.system/QTDownLoad/orvane";
+
+// A folder of the installation, as a device path.
+QString installed(bool onDisk, const char *folder)
+{
+    return devicePath(QString::fromLatin1(onDisk ? kDiskInstall : kCardInstall) + QString::fromLatin1(folder));
+}
 
 // Menu texts are GBK bytes, used exactly as they stand (trailing blanks too).
 // A null text is a separator line.
@@ -97,7 +105,7 @@ void OrvaneUI::init()
 
     // Only the presence of the card's marker file counts; any other answer
     // (no card, no file, unreadable) means the internal disk.
-    if (QFile::exists(devicePath(QString::fromLatin1(kCardMarker))))
+    if (QFile::exists(installed(false, "/res/readme.txt")))
         installedOnDisk = 0;
 
     toolbarImage = QImage(resourceFolder() + QStringLiteral("/menubar.png"));
@@ -110,14 +118,12 @@ void OrvaneUI::init()
 
 QString OrvaneUI::resourceFolder() const
 {
-    return devicePath(installedOnDisk ? QStringLiteral("/diska/.system/QTDownLoad/orvane/res")
-                                      : QStringLiteral("/mmc/mmca1/.system/QTDownLoad/orvane/res"));
+    return installed(installedOnDisk, "/res");
 }
 
 QString OrvaneUI::toolFolder() const
 {
-    return devicePath(installedOnDisk ? QStringLiteral("/diska/.system/QTDownLoad/orvane/bluez")
-                                      : QStringLiteral("/mmc/mmca1/.system/QTDownLoad/orvane/bluez"));
+    return installed(installedOnDisk, "/bluez");
 }
 
 QString OrvaneUI::trackFolder() const

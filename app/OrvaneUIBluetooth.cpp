@@ -115,8 +115,8 @@ void OrvaneUI::startLisiter(QString *address)
     }
     // rfcomm holds the channel for as long as it runs, in the background; the
     // serial poll opens the same device path it is given.
-    startToolInBackground(toolFolder() + QStringLiteral("/bin/rfcomm"),
-                          {QStringLiteral("connect"), devicePath(QStringLiteral("/dev/rfcomm0")), receiver});
+    const QString device = devicePath(QString::fromLatin1(kSerialDevicePhonePath));
+    startToolInBackground(toolFolder() + QStringLiteral("/bin/rfcomm"), {QStringLiteral("connect"), device, receiver});
     // A descriptor of an earlier connection is stale now; it is closed, not
     // leaked, before the poll opens the device again.
     if (serialFd >= 0)

@@ -22,8 +22,9 @@ void OrvaneUI::shwomaplist()
     auto *dialog = new OrvaneSelectData(this, "SelectData", 1, 0);
     helpShown = 0;
     dialog->resize(ListDialog::openWidth, ListDialog::openHeight);
-    dialog->setParam(ListDialog::openWidth, ListDialog::openHeight, codec, util, devicePath(QString::fromLatin1(kDiskMaps)),
-                     devicePath(QString::fromLatin1(kCardMaps)), QString::fromLatin1(kMapPattern));
+    dialog->setParam(ListDialog::openWidth, ListDialog::openHeight, codec, util,
+                     devicePath(QString::fromLatin1(kDiskMaps)), devicePath(QString::fromLatin1(kCardMaps)),
+                     QString::fromLatin1(kMapPattern));
     dialog->init();
     dialog->show();
     const int r = dialog->exec();

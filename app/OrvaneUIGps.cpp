@@ -2,6 +2,7 @@
 // recording and track display.
 #include "OrvaneUI.h"
 
+#include "BluetoothFiles.h"
 #include "DevicePath.h"
 #include "DigSelectGPSLog.h"
 #include "FolderListing.h"
@@ -24,7 +25,6 @@
 #include <unistd.h>
 
 namespace {
-const char kSerialDevice[] = "/dev/rfcomm0";
 constexpr int kMaxFailedOpens = 60; // one a second: about a minute
 const char kTrackPattern[] = "*.txt";
 
@@ -32,7 +32,7 @@ const char kTrackPattern[] = "*.txt";
 // read may hold the window; the poll waits for input instead.
 int openSerialDevice()
 {
-    const QByteArray path = QFile::encodeName(devicePath(QString::fromLatin1(kSerialDevice)));
+    const QByteArray path = QFile::encodeName(devicePath(QString::fromLatin1(kSerialDevicePhonePath)));
     return ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
@@ -197,7 +197,8 @@ void OrvaneUI::SelectGpsLog()
     auto *dialog = new DigSelectGPSLog(this, "SelectGPSLog", 1, 0);
     helpShown = 0;
     dialog->resize(ListDialog::openWidth, ListDialog::openHeight);
-    dialog->setParam(ListDialog::openWidth, ListDialog::openHeight, codec, util, trackFolder(), QString::fromLatin1(kTrackPattern));
+    dialog->setParam(ListDialog::openWidth, ListDialog::openHeight, codec, util, trackFolder(),
+                     QString::fromLatin1(kTrackPattern));
     dialog->init();
     dialog->show();
     const int r = dialog->exec();
