@@ -5,6 +5,7 @@
 // Labels of the result layer are drawn without any test and take no box.
 #include "OrvaneCore.h"
 
+#include "FeatureKindSteps.h"
 #include "GbkDecode.h"
 #include "MapFeature.h"
 #include "MapLayer.h"
@@ -352,15 +353,8 @@ void OrvaneCore::drawLabel(MapLayer &layer)
     // those drawn get a label: the layer hands over just those.
     const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), layer.features.size());
     layer.features.drawnFeatures(count, featureScratch);
-    for (quint32 i : featureScratch) {
-        const MapFeature feature = layer.features[i];
-        switch (feature.kind()) {
-        case 1: drawPointLabel(feature, layer); break;
-        case 2: drawLineLabel(feature, layer); break;
-        case 3: drawRegionLabel(feature, layer); break;
-        default: break;
-        }
-    }
+    forEachByKind<&OrvaneCore::drawPointLabel, &OrvaneCore::drawLineLabel, &OrvaneCore::drawRegionLabel>(
+        *this, layer);
 }
 
 void OrvaneCore::drawPointLabel(MapFeature feature, MapLayer &layer)
