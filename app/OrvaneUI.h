@@ -21,8 +21,8 @@ class QTextCodec;
 class QTextStream;
 class QTimer;
 
-// The one full-screen window: 240x320, the map area on rows 0..293 and the
-// tool bar on rows 294..319. Every command is one of its slots.
+// The one full-screen window: the map area over the tool bar (their rows are
+// in ScreenGeometry.h). Every command is one of its slots.
 class OrvaneUI : public QWidget
 {
     Q_OBJECT

@@ -41,8 +41,9 @@ using G = ScreenGeometry;
 void paintStatusPanel(QPainter &painter, const OrvaneUI &w)
 {
     painter.setFont(w.mainFont);
-    painter.fillRect(0, G::statusPanelTop, G::width, 2, Qt::blue);
-    painter.fillRect(0, G::statusPanelTop + 2, G::width, G::mapHeight - (G::statusPanelTop + 2), Qt::white);
+    constexpr int rule = 2; // pixels
+    painter.fillRect(0, G::statusPanelTop, G::width, rule, Qt::blue);
+    painter.fillRect(0, G::statusPanelTop + rule, G::width, G::mapHeight - G::statusPanelTop - rule, Qt::white);
     if (w.recording == 1 && w.blinkPhase == 1) {
         painter.fillRect(198, 246, 38, 15, Qt::red);
         painter.setPen(Qt::white);

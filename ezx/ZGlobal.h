@@ -3,10 +3,10 @@
 
 class QWidget;
 
-// Global metrics of the phone's screen (its size: ScreenGeometry.h). "Screen coordinates" are those
-// of the full-screen top-level window: on the phone every application window
-// covers the whole screen, so its origin is the screen's origin, wherever the
-// desktop stand-in puts the window.
+// Global metrics of the phone's screen (its size is in ScreenGeometry.h).
+// "Screen coordinates" are those of the full-screen top-level window: on the
+// phone every application window covers the whole screen, so its origin is
+// the screen's origin, wherever the desktop stand-in puts the window.
 class ZGlobal
 {
 public:
