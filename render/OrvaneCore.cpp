@@ -11,10 +11,10 @@
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
 #include "OrvaneUtil.h"
+#include "WidgetRepaint.h"
 #include "WrapInt.h"
 
 #include <QPainter>
-#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -158,7 +158,7 @@ void OrvaneCore::EntireMap()
     getScale();
 }
 
-void OrvaneCore::setData(OrvaneData *data, OrvaneUtil *util, QWidget *widget)
+void OrvaneCore::setData(OrvaneData *data, OrvaneUtil *util, QObject *widget)
 {
     mapData = data;
     mapUtil = util;
@@ -235,7 +235,7 @@ void OrvaneCore::setMoveMapXY()
     moveCenterY = centreY(viewRect);
 }
 
-void OrvaneCore::MoveMap(int px, int py, int cx, int cy, QWidget *widget)
+void OrvaneCore::MoveMap(int px, int py, int cx, int cy, QObject *widget)
 {
     if (cx == px || cy == py)
         return;
@@ -251,6 +251,5 @@ void OrvaneCore::MoveMap(int px, int py, int cx, int cy, QWidget *widget)
     setMapCenterOffset(dx, dy);
     moveOffsetX = wrapSub(cx, px);
     moveOffsetY = wrapSub(cy, py);
-    if (widget)
-        widget->repaint();
+    repaintWidget(widget);
 }
