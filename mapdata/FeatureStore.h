@@ -22,9 +22,13 @@ struct MapFeatureData;
 // so that, decoded, their part lengths and coordinates are 4-byte aligned.
 // Features are read and changed through MapFeature.
 //
-// For the name search, it keeps the names of the features searches have
-// reached so far, in feature order, one after another in one buffer, so that
-// a search runs over them at once rather than name by name.
+// For the name search, it keeps every feature's name, in feature order, one
+// after another in one buffer, laid as each body comes in (its bytes are at
+// hand then), so that a search runs over them at once rather than name by
+// name, and never has to gather them from the bodies spread over the arena.
+// A search decodes the names it reaches; rather than a write to every record
+// it passes, the store keeps how far searches have reached, and a feature
+// below that mark counts as having its name decoded (see nameReached()).
 //
 // For drawing, the store keeps a grid of the boxes (built at the first view
 // asked for) and the list of the features whose drawn flag is set, so that a
@@ -116,9 +120,16 @@ public:
         head.maxY = box.y2;
         head.bodySize = bodySize;
         head.body = m_bodies.allocate(bodySize, partLengthsAt);
-        m_bodyBytes += bodySize;
         m_grid.reset();
         return newRecord(head).body;
+    }
+    // Lays the names of the features appended since the last call, from
+    // their bodies, which must be written by then. The loader calls it after
+    // every body, while its bytes are still in the cache.
+    void layNames()
+    {
+        if (m_namesLaid < m_count)
+            layNamesFrom(m_namesLaid);
     }
 
     // The decoders (see OrvaneUtil::processFeatureName, processFeature).
@@ -135,16 +146,22 @@ public:
     void clearDrawn(qsizetype count);
     void drawnFeatures(qsizetype count, std::vector<quint32> &out);
 
-    // The names buffer: the names of features 0 .. namesReached() - 1, each
-    // as decoding its name leaves it (cut at its first zero byte; empty when
-    // not known) and followed by a zero byte, which no name holds.
-    // nameStart() is where a name starts (for namesReached(), the end of the
-    // buffer); it steps from the nearest mark, kept every 64 names.
-    // appendNames() adds the names of the features up to `upTo`, decoding
-    // those not decoded as OrvaneUtil::processFeatureName does; dropNames()
-    // forgets the names from `from` on, within the last append, and gives
-    // back their decoding, so that a search that stops there leaves them as
-    // it found them.
+    // The names buffer: the name of every feature, each as decoding it gives
+    // it (cut at its first zero byte; empty when it is empty or runs past its
+    // body) and followed by a zero byte, which no name holds. A feature
+    // decoded from a body that did not hold together, its name never known,
+    // shows no name although the buffer holds one; a search skips it.
+    // nameStart() is where a name starts (for size(), the end of the buffer);
+    // it steps from the nearest mark, kept every 64 names.
+    //
+    // Searches reach the features in order: appendNames() moves the mark
+    // namesReached() on to `upTo`, which decodes the names of the features it
+    // passes as OrvaneUtil::processFeatureName would; dropNames() moves it
+    // back to `from`, within the last append, and so gives back the decoding
+    // of the names past it, so that a search that stops there leaves them as
+    // it found them. nameReached() tells whether a feature's name is decoded
+    // by the mark alone: below it, not decoded, its name not empty and
+    // within its body.
     static constexpr int namesPerMark = 64;
     qsizetype namesReached() const { return m_namesReached; }
     const char *nameBuffer() const { return reinterpret_cast<const char *>(m_names.data()); }
@@ -152,6 +169,7 @@ public:
     const std::vector<quint32> &nameMarks() const { return m_nameMarks; } // start of names 0, 64, 128, ...
     void appendNames(qsizetype upTo);
     void dropNames(qsizetype from);
+    bool nameReached(qsizetype index) const;
 
     const Record &record(qsizetype index) const
     {
@@ -178,6 +196,8 @@ private:
         return newChunkRecord(head);
     }
     Record &newChunkRecord(const Record &head);
+    void layNamesFrom(qsizetype from);
+    void makeRoomForNames(qint64 needed);
 
     std::vector<PageBlock> m_chunks;
     qsizetype m_count = 0;
@@ -189,15 +209,13 @@ private:
     // whose flag was cleared since; in ascending order unless m_drawnUnsorted.
     std::vector<quint32> m_drawn;
     bool m_drawnUnsorted = false;
-    // The names buffer never moves while it grows: it is taken large enough
-    // for every name the bodies can hold (a name lies within its body) and
-    // the system gives its pages as they are written.
+    // The names buffer grows by doubling; its pages are asked for a window
+    // ahead of the names written.
     PageBlock m_names;
     qint64 m_namesUsed = 0;
     qint64 m_namesPrefaulted = 0;
     std::vector<quint32> m_nameMarks;
+    qsizetype m_namesLaid = 0;
     qsizetype m_namesReached = 0;
-    qint64 m_bodyBytes = 0; // all bodies together
     qsizetype m_lastAppendFrom = 0;
-    std::vector<quint32> m_lastAppendDecoded; // names the last append decoded
 };

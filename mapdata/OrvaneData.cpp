@@ -233,6 +233,7 @@ bool OrvaneData::readFeature(MapLayer &layer)
         if (!stream->readInto(body, bodySize) || !(layout = checkFeatureBody(body, bodySize)))
             return false;
     }
+    layer.features.layNames(); // while the body's bytes are at hand
     if (layer.decodedAtLoad)
         layer.features.decodeChecked(layer.features.size() - 1, *layout);
     return true;
