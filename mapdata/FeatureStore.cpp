@@ -236,8 +236,13 @@ void FeatureStore::decodeInFull(qsizetype index)
 
 void FeatureStore::decodeChecked(qsizetype index, const FeatureBodyLayout &layout)
 {
-    decodeName(index);
     Record &r = recordAt(index);
+    // The name as decodeName finds it: the layout has its length, within the
+    // body.
+    if (!(r.flags & NameKnown) && layout.nameLength != 0) {
+        r.nameLength = quint16(layout.nameLength);
+        r.flags |= NameKnown;
+    }
     decodeInPlace(r.body, layout);
     r.flags |= Decoded;
 }
@@ -298,21 +303,9 @@ void FeatureStore::drawnFeatures(qsizetype count, std::vector<quint32> &out)
 namespace {
 constexpr qint64 namesPrefaultWindow = 256 * 1024;
 constexpr qint64 namesFirstSize = 4096;
-
-// The bytes before the first zero byte among the first `length` (at most
-// 16) of the 16 at `text`: each 8-byte word tested for a zero byte at once.
-qint64 shortNameLength(const uchar *text, qint64 length)
-{
-    constexpr quint64 ones = 0x0101010101010101ull;
-    constexpr quint64 highs = 0x8080808080808080ull;
-    for (int half = 0; half < 2; ++half) {
-        const quint64 word = qFromLittleEndian<quint64>(text + 8 * half);
-        const quint64 zeros = (word - ones) & ~word & highs; // the lowest set bit marks the first zero
-        if (zeros)
-            return std::min<qint64>(length, 8 * half + std::countr_zero(zeros) / 8);
-    }
-    return length;
-}
+// Pages are given as names are written, so a block far larger than its names
+// costs nothing; growing fast keeps the copies few.
+constexpr qint64 namesGrowth = 8;
 
 // The bytes before the first zero byte.
 qint64 cutLength(const uchar *text, qint64 length)
@@ -369,7 +362,7 @@ void FeatureStore::layNamesFrom(qsizetype from)
             // within the body, whose fixed fields follow the name) and cut at
             // the first zero byte among its a.
             std::memcpy(at, r.body + 2, 16);
-            length = shortNameLength(at, a);
+            length = std::min(a, firstZeroOf16(at));
         } else if (a > 0) {
             length = cutLength(r.body + 2, a);
             std::memcpy(at, r.body + 2, size_t(length));
@@ -387,7 +380,7 @@ void FeatureStore::layNamesFrom(qsizetype from)
 void FeatureStore::makeRoomForNames(qint64 needed)
 {
     if (needed > m_names.size()) {
-        PageBlock larger(std::max({needed, 2 * m_names.size(), namesFirstSize}));
+        PageBlock larger(std::max({needed, namesGrowth * m_names.size(), namesFirstSize}));
         larger.prefault(0, m_namesUsed);
         if (m_namesUsed > 0)
             std::memcpy(larger.data(), m_names.data(), size_t(m_namesUsed));

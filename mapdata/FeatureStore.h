@@ -4,7 +4,11 @@
 #include "MapRect.h"
 #include "PageBlock.h"
 
+#include <QtEndian>
 #include <QtGlobal>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -124,12 +128,33 @@ public:
         return newRecord(head).body;
     }
     // Lays the names of the features appended since the last call, from
-    // their bodies, which must be written by then. The loader calls it after
-    // every body, while its bytes are still in the cache.
+    // their bodies, which must be written by then.
     void layNames()
     {
         if (m_namesLaid < m_count)
             layNamesFrom(m_namesLaid);
+    }
+    // The loader's, after each body, while its bytes are in the cache: lays
+    // the name of the one feature just appended, whose body passed
+    // checkFeatureBody with a name of `nameLength` bytes; `body` is that
+    // body or the bytes it was copied from.
+    void layCheckedName(const uchar *body, qint64 nameLength)
+    {
+        const qint64 used = m_namesUsed;
+        if (nameLength > 16 || used + 17 > m_namesPrefaulted || m_namesLaid % namesPerMark == 0
+            || m_namesLaid + 1 != m_count) {
+            layNames();
+            return;
+        }
+        // A short name, the common case: 16 bytes copied at once (a checked
+        // body holds them: its fixed fields follow the name) and cut at the
+        // first zero byte among its first nameLength.
+        uchar *const at = m_names.data() + used;
+        std::memcpy(at, body + 2, 16);
+        const qint64 length = std::min(nameLength, firstZeroOf16(at));
+        at[length] = 0;
+        m_namesUsed = used + length + 1;
+        m_namesLaid = m_count;
     }
 
     // The decoders (see OrvaneUtil::processFeatureName, processFeature).
@@ -178,6 +203,20 @@ public:
     void setDrawn(qsizetype index, bool drawn);
 
 private:
+    // The place of the first zero byte among the 16 at `bytes`, 16 for none:
+    // each 8-byte word tested for a zero byte at once (the lowest bit that
+    // the test sets marks the first zero).
+    static qint64 firstZeroOf16(const uchar *bytes)
+    {
+        constexpr quint64 ones = 0x0101010101010101ull;
+        constexpr quint64 highs = 0x8080808080808080ull;
+        const quint64 low = qFromLittleEndian<quint64>(bytes);
+        const quint64 high = qFromLittleEndian<quint64>(bytes + 8);
+        const quint64 lowZeros = (low - ones) & ~low & highs;
+        const quint64 highZeros = (high - ones) & ~high & highs;
+        return lowZeros ? std::countr_zero(lowZeros) / 8 : 8 + std::countr_zero(highZeros) / 8;
+    }
+
     // Records live in chunks of 4096 that never move (the first one grows to
     // that size), so that a large layer is never copied to grow.
     static constexpr int chunkBits = 12;
