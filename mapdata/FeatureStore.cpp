@@ -116,9 +116,11 @@ FeatureStore::Record &FeatureStore::newChunkRecord(const Record &head)
             m_chunks.push_back(std::move(grown));
         else
             m_chunks[0] = std::move(grown);
+        m_recordsEnd = m_firstChunkCapacity;
     } else if (m_count >= chunkCapacity && (m_count & chunkMask) == 0) {
         m_chunks.emplace_back(chunkBytes);
         m_chunks.back().prefault(0, chunkBytes); // filled as records come
+        m_recordsEnd = m_count + chunkCapacity;
     }
     Record &r = recordAt(m_count++);
     r = head;
@@ -189,6 +191,7 @@ void FeatureStore::clear()
     m_chunks.shrink_to_fit();
     m_count = 0;
     m_firstChunkCapacity = 0;
+    m_recordsEnd = 0;
     m_bodies.clear();
     m_grid.reset();
     m_drawn.clear();
@@ -232,19 +235,6 @@ void FeatureStore::decodeInFull(qsizetype index)
         return;
     }
     decodeChecked(index, *layout);
-}
-
-void FeatureStore::decodeChecked(qsizetype index, const FeatureBodyLayout &layout)
-{
-    Record &r = recordAt(index);
-    // The name as decodeName finds it: the layout has its length, within the
-    // body.
-    if (!(r.flags & NameKnown) && layout.nameLength != 0) {
-        r.nameLength = quint16(layout.nameLength);
-        r.flags |= NameKnown;
-    }
-    decodeInPlace(r.body, layout);
-    r.flags |= Decoded;
 }
 
 void FeatureStore::setDrawn(qsizetype index, bool drawn)

@@ -1,5 +1,6 @@
 #pragma once
 #include "ByteArena.h"
+#include "FeatureBody.h"
 #include "FeatureGrid.h"
 #include "MapRect.h"
 #include "PageBlock.h"
@@ -14,7 +15,6 @@
 #include <vector>
 
 class MapFeature;
-struct FeatureBodyLayout;
 struct MapFeatureData;
 
 // The features of one layer, in file order: a fixed record of 32 bytes each
@@ -124,7 +124,8 @@ public:
         head.maxY = box.y2;
         head.bodySize = bodySize;
         head.body = m_bodies.allocate(bodySize, partLengthsAt);
-        m_grid.reset();
+        if (m_grid)
+            m_grid.reset();
         return newRecord(head).body;
     }
     // Lays the names of the features appended since the last call, from
@@ -140,9 +141,9 @@ public:
     // body or the bytes it was copied from.
     void layCheckedName(const uchar *body, qint64 nameLength)
     {
+        Q_ASSERT(m_namesLaid + 1 == m_count);
         const qint64 used = m_namesUsed;
-        if (nameLength > 16 || used + 17 > m_namesPrefaulted || m_namesLaid % namesPerMark == 0
-            || m_namesLaid + 1 != m_count) {
+        if (nameLength > 16 || used + 17 > m_namesPrefaulted || m_namesLaid % namesPerMark == 0) {
             layNames();
             return;
         }
@@ -160,8 +161,20 @@ public:
     // The decoders (see OrvaneUtil::processFeatureName, processFeature).
     void decodeName(qsizetype index);
     void decodeInFull(qsizetype index);
-    // The same for a body known to hold together, laid out as given.
-    void decodeChecked(qsizetype index, const FeatureBodyLayout &layout);
+    // The same for a body known to hold together, laid out as given (inline:
+    // the loader decodes whole layers so).
+    void decodeChecked(qsizetype index, const FeatureBodyLayout &layout)
+    {
+        Record &r = recordAt(index);
+        // The name as decodeName finds it: the layout has its length, within
+        // the body.
+        if (!(r.flags & NameKnown) && layout.nameLength != 0) {
+            r.nameLength = quint16(layout.nameLength);
+            r.flags |= NameKnown;
+        }
+        decodeInPlace(r.body, layout);
+        r.flags |= Decoded;
+    }
 
     // Drawing, over the first `count` features. candidates(): in feature
     // order, every feature whose box meets the view and some whose box does
@@ -225,9 +238,7 @@ private:
     Record &recordAt(qsizetype index) { return const_cast<Record &>(record(index)); }
     Record &newRecord(const Record &head)
     {
-        // Room left in the last chunk: below the first chunk's capacity, or
-        // inside a later chunk.
-        if (m_count < m_firstChunkCapacity || (m_count > chunkMask && (m_count & chunkMask) != 0)) {
+        if (m_count < m_recordsEnd) { // room left in the last chunk
             Record &r = recordAt(m_count++);
             r = head;
             return r;
@@ -241,6 +252,7 @@ private:
     std::vector<PageBlock> m_chunks;
     qsizetype m_count = 0;
     qsizetype m_firstChunkCapacity = 0;
+    qsizetype m_recordsEnd = 0; // records the chunks hold
     ByteArena m_bodies;
     std::unique_ptr<FeatureGrid> m_grid; // over the first m_gridCount features
     qsizetype m_gridCount = 0;
