@@ -364,9 +364,9 @@ void FeatureStore::layNamesFrom(qsizetype from)
     m_namesLaid = m_count;
 }
 
-// At least `needed` bytes of the names buffer asked for: it doubles when
-// full, its pages asked for before the names are copied over, and a window
-// ahead of the names written.
+// At least `needed` bytes of the names buffer asked for: when full it grows,
+// its pages asked for before the names are copied over, and a window ahead of
+// the names written.
 void FeatureStore::makeRoomForNames(qint64 needed)
 {
     if (needed > m_names.size()) {

@@ -260,8 +260,8 @@ private:
     // whose flag was cleared since; in ascending order unless m_drawnUnsorted.
     std::vector<quint32> m_drawn;
     bool m_drawnUnsorted = false;
-    // The names buffer grows by doubling; its pages are asked for a window
-    // ahead of the names written.
+    // The names buffer grows eightfold when full; its pages are asked for a
+    // window ahead of the names written.
     PageBlock m_names;
     qint64 m_namesUsed = 0;
     qint64 m_namesPrefaulted = 0;
