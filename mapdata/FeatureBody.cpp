@@ -4,43 +4,6 @@
 #include <QtEndian>
 #include <cstring>
 
-std::optional<FeatureBodyLayout> checkFeatureBody(const uchar *body, qint64 size)
-{
-    // Each length is measured against the bytes left before it is used; the
-    // fixed fields after a text need 12 bytes (id, second text length ...).
-    if (size < minFeatureBodySize)
-        return std::nullopt;
-    FeatureBodyLayout layout;
-    layout.nameLength = qFromBigEndian<quint16>(body);
-    qint64 at = 2 + qint64(layout.nameLength) + 4; // past the name and the id
-    if (at + 2 > size)
-        return std::nullopt;
-    layout.extraLength = qFromBigEndian<quint16>(body + at);
-    at += 2 + qint64(layout.extraLength) + 4; // past the second text and the colour
-    if (at + 4 > size)
-        return std::nullopt;
-    layout.partCount = qFromBigEndian<qint32>(body + at);
-    at += 4;
-    // The part lengths and the coordinate count must fit what is left.
-    if (layout.partCount < 0 || 4 * qint64(layout.partCount) + 4 > size - at)
-        return std::nullopt;
-    qint64 partSum = 0;
-    for (qint32 k = 0; k < layout.partCount; ++k, at += 4) {
-        const qint32 length = qFromBigEndian<qint32>(body + at);
-        if (length < 0)
-            return std::nullopt;
-        partSum += length;
-    }
-    layout.coordCount = qFromBigEndian<qint32>(body + at);
-    at += 4;
-    if (layout.coordCount < 0 || partSum != layout.coordCount)
-        return std::nullopt;
-    // The coordinates must fill the rest of the body exactly.
-    if (size - at != qint64(layout.coordCount) * 4)
-        return std::nullopt;
-    return layout;
-}
-
 std::optional<qint32> readBodyId(QByteArrayView body)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(body.data());
@@ -87,7 +50,8 @@ void decodeInPlace(uchar *body, const FeatureBodyLayout &layout)
 {
     const qint64 a = layout.nameLength;
     const qint64 b = layout.extraLength;
-    toNativeOrder(body + 2 + a, 1);                        // id
-    toNativeOrder(body + 8 + a + b, 2 + layout.partCount); // colour, part count, part lengths
-    toNativeOrder(body + 16 + a + b + 4 * qint64(layout.partCount), 1 + qint64(layout.coordCount)); // count, coordinates
+    toNativeOrder(body + 2 + a, 1); // id
+    // The colour, the part count and lengths, the coordinate count and the
+    // coordinates, one after another.
+    toNativeOrder(body + 8 + a + b, 3 + qint64(layout.partCount) + qint64(layout.coordCount));
 }

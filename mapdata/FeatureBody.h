@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArrayView>
+#include <QtEndian>
 #include <QtGlobal>
 #include <optional>
 
@@ -26,8 +27,9 @@ struct FeatureBodyLayout
 // The layout when the body is exactly 20+a+b+4p+4c bytes long, no count is
 // negative, no part length is negative and the part lengths add up to c;
 // nothing otherwise. A body that passes can be decoded without any further
-// check and gives geometry that drawing can index safely.
-std::optional<FeatureBodyLayout> checkFeatureBody(const uchar *body, qint64 size);
+// check and gives geometry that drawing can index safely. Defined below,
+// inline: the loader calls it for every feature.
+inline std::optional<FeatureBodyLayout> checkFeatureBody(const uchar *body, qint64 size);
 
 // Smallest body: two empty texts, no parts, no coordinates.
 constexpr qint64 minFeatureBodySize = 20;
@@ -55,3 +57,40 @@ qint64 partLengthsOffset(const uchar *body, qint64 size);
 // to the machine's order, where they stand. The 2-byte lengths and the texts
 // stay as they are, so a decoded body keeps the layout above.
 void decodeInPlace(uchar *body, const FeatureBodyLayout &layout);
+
+inline std::optional<FeatureBodyLayout> checkFeatureBody(const uchar *body, qint64 size)
+{
+    // Each length is measured against the bytes left before it is used; the
+    // fixed fields after a text need 12 bytes (id, second text length ...).
+    if (size < minFeatureBodySize)
+        return std::nullopt;
+    FeatureBodyLayout layout;
+    layout.nameLength = qFromBigEndian<quint16>(body);
+    qint64 at = 2 + qint64(layout.nameLength) + 4; // past the name and the id
+    if (at + 2 > size)
+        return std::nullopt;
+    layout.extraLength = qFromBigEndian<quint16>(body + at);
+    at += 2 + qint64(layout.extraLength) + 4; // past the second text and the colour
+    if (at + 4 > size)
+        return std::nullopt;
+    layout.partCount = qFromBigEndian<qint32>(body + at);
+    at += 4;
+    // The part lengths and the coordinate count must fit what is left.
+    if (layout.partCount < 0 || 4 * qint64(layout.partCount) + 4 > size - at)
+        return std::nullopt;
+    qint64 partSum = 0;
+    for (qint32 k = 0; k < layout.partCount; ++k, at += 4) {
+        const qint32 length = qFromBigEndian<qint32>(body + at);
+        if (length < 0)
+            return std::nullopt;
+        partSum += length;
+    }
+    layout.coordCount = qFromBigEndian<qint32>(body + at);
+    at += 4;
+    if (layout.coordCount < 0 || partSum != layout.coordCount)
+        return std::nullopt;
+    // The coordinates must fill the rest of the body exactly.
+    if (size - at != qint64(layout.coordCount) * 4)
+        return std::nullopt;
+    return layout;
+}

@@ -116,9 +116,11 @@ FeatureStore::Record &FeatureStore::newChunkRecord(const Record &head)
             m_chunks.push_back(std::move(grown));
         else
             m_chunks[0] = std::move(grown);
+        m_recordsEnd = m_firstChunkCapacity;
     } else if (m_count >= chunkCapacity && (m_count & chunkMask) == 0) {
         m_chunks.emplace_back(chunkBytes);
         m_chunks.back().prefault(0, chunkBytes); // filled as records come
+        m_recordsEnd = m_count + chunkCapacity;
     }
     Record &r = recordAt(m_count++);
     r = head;
@@ -132,6 +134,7 @@ void FeatureStore::push_back(const MapFeatureData &v)
         const auto *raw = reinterpret_cast<const uchar *>(v.body.constData());
         uchar *body = appendBody(v.kind, box, quint32(v.body.size()), partLengthsOffset(raw, v.body.size()));
         std::memcpy(body, raw, size_t(v.body.size()));
+        layNames();
         // A name already decoded is known again from the body.
         if (v.nameLength != 0)
             decodeName(size() - 1);
@@ -157,6 +160,7 @@ void FeatureStore::push_back(const MapFeatureData &v)
     w.putBytes(reinterpret_cast<const char *>(v.partLengths.constData()), 4 * p);
     w.put4(qint32(c));
     w.putBytes(reinterpret_cast<const char *>(v.coords.constData()), 4 * c);
+    layNames();
     Record &r = recordAt(size() - 1);
     r.nameLength = quint16(std::clamp<qint64>(v.nameLength, 0, maxText));
     r.flags |= Decoded | NameKnown;
@@ -170,10 +174,13 @@ void FeatureStore::push_back(MapFeature feature)
     const Record source = feature.store()->record(feature.index());
     Record &copy = newRecord(source);
     copy.body = m_bodies.allocate(source.bodySize, partLengthsOffset(source.body, source.bodySize));
-    m_bodyBytes += source.bodySize;
     m_grid.reset();
     if (source.bodySize > 0)
         std::memcpy(copy.body, source.body, source.bodySize);
+    layNames();
+    // A name the source knows by its searches' mark is known here for good.
+    if (feature.store()->nameReached(feature.index()))
+        decodeName(size() - 1);
     copy.flags &= quint8(~Drawn);
     setDrawn(size() - 1, source.flags & Drawn);
 }
@@ -184,6 +191,7 @@ void FeatureStore::clear()
     m_chunks.shrink_to_fit();
     m_count = 0;
     m_firstChunkCapacity = 0;
+    m_recordsEnd = 0;
     m_bodies.clear();
     m_grid.reset();
     m_drawn.clear();
@@ -192,8 +200,7 @@ void FeatureStore::clear()
     m_namesUsed = m_namesPrefaulted = 0;
     m_nameMarks.clear();
     m_nameMarks.shrink_to_fit();
-    m_namesReached = 0;
-    m_bodyBytes = 0;
+    m_namesLaid = m_namesReached = m_lastAppendFrom = 0;
 }
 
 void FeatureStore::decodeName(qsizetype index)
@@ -220,19 +227,14 @@ void FeatureStore::decodeInFull(qsizetype index)
     const auto layout = checkFeatureBody(r.body, r.bodySize);
     if (!layout) {
         // Bodies from the loader are checked already; anything else that does
-        // not hold together is shown as a feature without geometry.
+        // not hold together is shown as a feature without geometry, keeping
+        // the name a search decoded.
+        if (nameReached(index))
+            decodeName(index);
         r.flags |= Decoded | NoGeometry;
         return;
     }
     decodeChecked(index, *layout);
-}
-
-void FeatureStore::decodeChecked(qsizetype index, const FeatureBodyLayout &layout)
-{
-    decodeName(index);
-    Record &r = recordAt(index);
-    decodeInPlace(r.body, layout);
-    r.flags |= Decoded;
 }
 
 void FeatureStore::setDrawn(qsizetype index, bool drawn)
@@ -290,43 +292,10 @@ void FeatureStore::drawnFeatures(qsizetype count, std::vector<quint32> &out)
 
 namespace {
 constexpr qint64 namesPrefaultWindow = 256 * 1024;
-
-// Asks for the pages of `block` up to `needed` bytes, a window at a time.
-void prefaultTo(const PageBlock &block, qint64 &prefaulted, qint64 needed)
-{
-    if (needed <= prefaulted)
-        return;
-    const qint64 upTo = std::min(block.size(), needed + namesPrefaultWindow);
-    block.prefault(prefaulted, upTo);
-    prefaulted = upTo;
-}
-
-// A block of at least `size` bytes holding the first `used` bytes of `old`.
-void grow(PageBlock &block, qint64 size, qint64 used, qint64 &prefaulted)
-{
-    if (block.size() >= size)
-        return;
-    PageBlock larger(size);
-    if (used > 0)
-        std::memcpy(larger.data(), block.data(), size_t(used));
-    block = std::move(larger);
-    prefaulted = std::min(prefaulted, block.size());
-}
-
-// The bytes before the first zero byte among the first `length` (at most
-// 16) of the 16 at `text`: each 8-byte word tested for a zero byte at once.
-qint64 shortNameLength(const uchar *text, qint64 length)
-{
-    constexpr quint64 ones = 0x0101010101010101ull;
-    constexpr quint64 highs = 0x8080808080808080ull;
-    for (int half = 0; half < 2; ++half) {
-        const quint64 word = qFromLittleEndian<quint64>(text + 8 * half);
-        const quint64 zeros = (word - ones) & ~word & highs; // the lowest set bit marks the first zero
-        if (zeros)
-            return std::min<qint64>(length, 8 * half + std::countr_zero(zeros) / 8);
-    }
-    return length;
-}
+constexpr qint64 namesFirstSize = 4096;
+// Pages are given as names are written, so a block far larger than its names
+// costs nothing; growing fast keeps the copies few.
+constexpr qint64 namesGrowth = 8;
 
 // The bytes before the first zero byte.
 qint64 cutLength(const uchar *text, qint64 length)
@@ -340,11 +309,21 @@ qint64 cutLength(const uchar *text, qint64 length)
             return k;
     return length;
 }
+
+// The declared name length of a body, when decoding the name would find it:
+// not empty and within the body; else 0.
+qint64 knowableNameLength(const FeatureStore::Record &r)
+{
+    if (r.bodySize < 2)
+        return 0;
+    const qint64 a = qFromBigEndian<quint16>(r.body);
+    return 2 + a <= r.bodySize ? a : 0;
+}
 } // namespace
 
 qint64 FeatureStore::nameStart(qsizetype index) const
 {
-    if (index >= m_namesReached)
+    if (index >= m_namesLaid)
         return m_namesUsed;
     const auto *names = m_names.data();
     qint64 at = m_nameMarks[size_t(index / namesPerMark)];
@@ -353,73 +332,76 @@ qint64 FeatureStore::nameStart(qsizetype index) const
     return at;
 }
 
+void FeatureStore::layNamesFrom(qsizetype from)
+{
+    for (qsizetype i = from; i < m_count; ++i) {
+        // Locals: every byte written would otherwise make the compiler read
+        // the members again.
+        const Record &r = record(i);
+        const qint64 a = knowableNameLength(r);
+        const qint64 used = m_namesUsed;
+        // Short names are copied 16 bytes at once, and each takes a zero byte.
+        if (used + 17 + a > m_namesPrefaulted)
+            makeRoomForNames(used + 17 + a);
+        if (i % namesPerMark == 0)
+            m_nameMarks.push_back(quint32(used));
+        uchar *const at = m_names.data() + used;
+        qint64 length = 0;
+        if (a <= 16 && r.bodySize >= 18) {
+            // A short name, the common case: 16 bytes copied at once (all
+            // within the body, whose fixed fields follow the name) and cut at
+            // the first zero byte among its a.
+            std::memcpy(at, r.body + 2, 16);
+            length = std::min(a, firstZeroOf16(at));
+        } else if (a > 0) {
+            length = cutLength(r.body + 2, a);
+            std::memcpy(at, r.body + 2, size_t(length));
+        }
+        at[length] = 0;
+        m_namesUsed = used + length + 1;
+    }
+    Q_ASSERT(m_namesUsed <= std::numeric_limits<quint32>::max());
+    m_namesLaid = m_count;
+}
+
+// At least `needed` bytes of the names buffer asked for: when full it grows,
+// its pages asked for before the names are copied over, and a window ahead of
+// the names written.
+void FeatureStore::makeRoomForNames(qint64 needed)
+{
+    if (needed > m_names.size()) {
+        PageBlock larger(std::max({needed, namesGrowth * m_names.size(), namesFirstSize}));
+        larger.prefault(0, m_namesUsed);
+        if (m_namesUsed > 0)
+            std::memcpy(larger.data(), m_names.data(), size_t(m_namesUsed));
+        m_names = std::move(larger);
+        m_namesPrefaulted = m_namesUsed;
+    }
+    const qint64 upTo = std::min(m_names.size(), needed + namesPrefaultWindow);
+    m_names.prefault(m_namesPrefaulted, upTo);
+    m_namesPrefaulted = upTo;
+}
+
+bool FeatureStore::nameReached(qsizetype index) const
+{
+    if (index >= m_namesReached)
+        return false;
+    const Record &r = record(index);
+    return !(r.flags & (Decoded | NameKnown)) && knowableNameLength(r) != 0;
+}
+
 void FeatureStore::appendNames(qsizetype upTo)
 {
+    layNames();
+    upTo = std::min(upTo, size());
     if (upTo <= m_namesReached)
         return;
-    // Names lie within their bodies; each takes a zero byte more, and short
-    // ones are copied 16 bytes at once.
-    grow(m_names, m_bodyBytes + qint64(size()) + 16, m_namesUsed, m_namesPrefaulted);
-    // Locals throughout: the bytes written would otherwise make the compiler
-    // read every member again after each name.
-    uchar *const names = m_names.data();
-    qint64 used = m_namesUsed;
     m_lastAppendFrom = m_namesReached;
-    m_lastAppendDecoded.clear();
-    for (qsizetype i = m_namesReached; i < upTo;) {
-        Record *records = &recordAt(i);
-        const qsizetype chunkEnd = std::min(upTo, (i | chunkMask) + 1);
-        for (; i < chunkEnd; ++i, ++records) {
-            Record &r = *records;
-            if (i % namesPerMark == 0)
-                m_nameMarks.push_back(quint32(used));
-            // The name as decoding it leaves it: nothing for an empty one,
-            // one that runs past its body, or one never known of a body
-            // decoded without holding together.
-            const bool known = (r.flags & NameKnown) || (r.flags & (Decoded | NoGeometry)) == Decoded;
-            const qint64 a = (known || !(r.flags & Decoded)) && r.bodySize >= 2 ? qFromBigEndian<quint16>(r.body) : 0;
-            if (used + 17 + a > m_namesPrefaulted)
-                prefaultTo(m_names, m_namesPrefaulted, used + 17 + a);
-            qint64 length = 0;
-            if (a <= 16 && r.bodySize >= 18) {
-                // A short name, the common case: 16 bytes copied at once
-                // (all within the body, whose fixed fields follow the name)
-                // and cut at the first zero byte among its a.
-                length = shortNameLength(r.body + 2, a);
-                std::memcpy(names + used, r.body + 2, 16);
-            } else if (2 + a <= r.bodySize) {
-                length = cutLength(r.body + 2, a);
-                std::memcpy(names + used, r.body + 2, size_t(length));
-            }
-            names[used + length] = 0;
-            used += length + 1;
-            // The name decoded as decodeName does: known when not empty and
-            // within the body.
-            if (!(r.flags & (Decoded | NameKnown)) && a != 0 && 2 + a <= r.bodySize) {
-                r.nameLength = quint16(a);
-                r.flags |= NameKnown;
-                m_lastAppendDecoded.push_back(quint32(i));
-            }
-        }
-    }
-    Q_ASSERT(used <= std::numeric_limits<quint32>::max());
-    m_namesUsed = used;
     m_namesReached = upTo;
 }
 
 void FeatureStore::dropNames(qsizetype from)
 {
     Q_ASSERT(from >= m_lastAppendFrom);
-    if (from >= m_namesReached)
-        return;
-    for (quint32 i : m_lastAppendDecoded) {
-        Record &r = recordAt(i);
-        if (qsizetype(i) >= from && !(r.flags & Decoded)) {
-            r.flags &= quint8(~NameKnown);
-            r.nameLength = 0;
-        }
-    }
-    m_namesUsed = nameStart(from);
-    m_nameMarks.resize(size_t((from + namesPerMark - 1) / namesPerMark));
-    m_namesReached = from;
+    m_namesReached = std::min(m_namesReached, from);
 }

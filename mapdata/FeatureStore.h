@@ -1,16 +1,20 @@
 #pragma once
 #include "ByteArena.h"
+#include "FeatureBody.h"
 #include "FeatureGrid.h"
 #include "MapRect.h"
 #include "PageBlock.h"
 
+#include <QtEndian>
 #include <QtGlobal>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
 
 class MapFeature;
-struct FeatureBodyLayout;
 struct MapFeatureData;
 
 // The features of one layer, in file order: a fixed record of 32 bytes each
@@ -22,9 +26,13 @@ struct MapFeatureData;
 // so that, decoded, their part lengths and coordinates are 4-byte aligned.
 // Features are read and changed through MapFeature.
 //
-// For the name search, it keeps the names of the features searches have
-// reached so far, in feature order, one after another in one buffer, so that
-// a search runs over them at once rather than name by name.
+// For the name search, it keeps every feature's name, in feature order, one
+// after another in one buffer, laid as each body comes in (its bytes are at
+// hand then), so that a search runs over them at once rather than name by
+// name, and never has to gather them from the bodies spread over the arena.
+// A search decodes the names it reaches; rather than a write to every record
+// it passes, the store keeps how far searches have reached, and a feature
+// below that mark counts as having its name decoded (see nameReached()).
 //
 // For drawing, the store keeps a grid of the boxes (built at the first view
 // asked for) and the list of the features whose drawn flag is set, so that a
@@ -116,16 +124,57 @@ public:
         head.maxY = box.y2;
         head.bodySize = bodySize;
         head.body = m_bodies.allocate(bodySize, partLengthsAt);
-        m_bodyBytes += bodySize;
-        m_grid.reset();
+        if (m_grid)
+            m_grid.reset();
         return newRecord(head).body;
+    }
+    // Lays the names of the features appended since the last call, from
+    // their bodies, which must be written by then.
+    void layNames()
+    {
+        if (m_namesLaid < m_count)
+            layNamesFrom(m_namesLaid);
+    }
+    // The loader's, after each body, while its bytes are in the cache: lays
+    // the name of the one feature just appended, whose body passed
+    // checkFeatureBody with a name of `nameLength` bytes; `body` is that
+    // body or the bytes it was copied from.
+    void layCheckedName(const uchar *body, qint64 nameLength)
+    {
+        Q_ASSERT(m_namesLaid + 1 == m_count);
+        const qint64 used = m_namesUsed;
+        if (nameLength > 16 || used + 17 > m_namesPrefaulted || m_namesLaid % namesPerMark == 0) {
+            layNames();
+            return;
+        }
+        // A short name, the common case: 16 bytes copied at once (a checked
+        // body holds them: its fixed fields follow the name) and cut at the
+        // first zero byte among its first nameLength.
+        uchar *const at = m_names.data() + used;
+        std::memcpy(at, body + 2, 16);
+        const qint64 length = std::min(nameLength, firstZeroOf16(at));
+        at[length] = 0;
+        m_namesUsed = used + length + 1;
+        m_namesLaid = m_count;
     }
 
     // The decoders (see OrvaneUtil::processFeatureName, processFeature).
     void decodeName(qsizetype index);
     void decodeInFull(qsizetype index);
-    // The same for a body known to hold together, laid out as given.
-    void decodeChecked(qsizetype index, const FeatureBodyLayout &layout);
+    // The same for a body known to hold together, laid out as given (inline:
+    // the loader decodes whole layers so).
+    void decodeChecked(qsizetype index, const FeatureBodyLayout &layout)
+    {
+        Record &r = recordAt(index);
+        // The name as decodeName finds it: the layout has its length, within
+        // the body.
+        if (!(r.flags & NameKnown) && layout.nameLength != 0) {
+            r.nameLength = quint16(layout.nameLength);
+            r.flags |= NameKnown;
+        }
+        decodeInPlace(r.body, layout);
+        r.flags |= Decoded;
+    }
 
     // Drawing, over the first `count` features. candidates(): in feature
     // order, every feature whose box meets the view and some whose box does
@@ -135,16 +184,22 @@ public:
     void clearDrawn(qsizetype count);
     void drawnFeatures(qsizetype count, std::vector<quint32> &out);
 
-    // The names buffer: the names of features 0 .. namesReached() - 1, each
-    // as decoding its name leaves it (cut at its first zero byte; empty when
-    // not known) and followed by a zero byte, which no name holds.
-    // nameStart() is where a name starts (for namesReached(), the end of the
-    // buffer); it steps from the nearest mark, kept every 64 names.
-    // appendNames() adds the names of the features up to `upTo`, decoding
-    // those not decoded as OrvaneUtil::processFeatureName does; dropNames()
-    // forgets the names from `from` on, within the last append, and gives
-    // back their decoding, so that a search that stops there leaves them as
-    // it found them.
+    // The names buffer: the name of every feature, each as decoding it gives
+    // it (cut at its first zero byte; empty when it is empty or runs past its
+    // body) and followed by a zero byte, which no name holds. A feature
+    // decoded from a body that did not hold together, its name never known,
+    // shows no name although the buffer holds one; a search skips it.
+    // nameStart() is where a name starts (for size(), the end of the buffer);
+    // it steps from the nearest mark, kept every 64 names.
+    //
+    // Searches reach the features in order: appendNames() moves the mark
+    // namesReached() on to `upTo`, which decodes the names of the features it
+    // passes as OrvaneUtil::processFeatureName would; dropNames() moves it
+    // back to `from`, within the last append, and so gives back the decoding
+    // of the names past it, so that a search that stops there leaves them as
+    // it found them. nameReached() tells whether a feature's name is decoded
+    // by the mark alone: below it, not decoded, its name not empty and
+    // within its body.
     static constexpr int namesPerMark = 64;
     qsizetype namesReached() const { return m_namesReached; }
     const char *nameBuffer() const { return reinterpret_cast<const char *>(m_names.data()); }
@@ -152,6 +207,7 @@ public:
     const std::vector<quint32> &nameMarks() const { return m_nameMarks; } // start of names 0, 64, 128, ...
     void appendNames(qsizetype upTo);
     void dropNames(qsizetype from);
+    bool nameReached(qsizetype index) const;
 
     const Record &record(qsizetype index) const
     {
@@ -160,6 +216,20 @@ public:
     void setDrawn(qsizetype index, bool drawn);
 
 private:
+    // The place of the first zero byte among the 16 at `bytes`, 16 for none:
+    // each 8-byte word tested for a zero byte at once (the lowest bit that
+    // the test sets marks the first zero).
+    static qint64 firstZeroOf16(const uchar *bytes)
+    {
+        constexpr quint64 ones = 0x0101010101010101ull;
+        constexpr quint64 highs = 0x8080808080808080ull;
+        const quint64 low = qFromLittleEndian<quint64>(bytes);
+        const quint64 high = qFromLittleEndian<quint64>(bytes + 8);
+        const quint64 lowZeros = (low - ones) & ~low & highs;
+        const quint64 highZeros = (high - ones) & ~high & highs;
+        return lowZeros ? std::countr_zero(lowZeros) / 8 : 8 + std::countr_zero(highZeros) / 8;
+    }
+
     // Records live in chunks of 4096 that never move (the first one grows to
     // that size), so that a large layer is never copied to grow.
     static constexpr int chunkBits = 12;
@@ -168,9 +238,7 @@ private:
     Record &recordAt(qsizetype index) { return const_cast<Record &>(record(index)); }
     Record &newRecord(const Record &head)
     {
-        // Room left in the last chunk: below the first chunk's capacity, or
-        // inside a later chunk.
-        if (m_count < m_firstChunkCapacity || (m_count > chunkMask && (m_count & chunkMask) != 0)) {
+        if (m_count < m_recordsEnd) { // room left in the last chunk
             Record &r = recordAt(m_count++);
             r = head;
             return r;
@@ -178,10 +246,13 @@ private:
         return newChunkRecord(head);
     }
     Record &newChunkRecord(const Record &head);
+    void layNamesFrom(qsizetype from);
+    void makeRoomForNames(qint64 needed);
 
     std::vector<PageBlock> m_chunks;
     qsizetype m_count = 0;
     qsizetype m_firstChunkCapacity = 0;
+    qsizetype m_recordsEnd = 0; // records the chunks hold
     ByteArena m_bodies;
     std::unique_ptr<FeatureGrid> m_grid; // over the first m_gridCount features
     qsizetype m_gridCount = 0;
@@ -189,15 +260,13 @@ private:
     // whose flag was cleared since; in ascending order unless m_drawnUnsorted.
     std::vector<quint32> m_drawn;
     bool m_drawnUnsorted = false;
-    // The names buffer never moves while it grows: it is taken large enough
-    // for every name the bodies can hold (a name lies within its body) and
-    // the system gives its pages as they are written.
+    // The names buffer grows eightfold when full; its pages are asked for a
+    // window ahead of the names written.
     PageBlock m_names;
     qint64 m_namesUsed = 0;
     qint64 m_namesPrefaulted = 0;
     std::vector<quint32> m_nameMarks;
+    qsizetype m_namesLaid = 0;
     qsizetype m_namesReached = 0;
-    qint64 m_bodyBytes = 0; // all bodies together
     qsizetype m_lastAppendFrom = 0;
-    std::vector<quint32> m_lastAppendDecoded; // names the last append decoded
 };

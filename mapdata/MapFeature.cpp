@@ -33,23 +33,29 @@ static bool hasFields(const FeatureStore::Record &r)
     return (r.flags & FeatureStore::Decoded) && !(r.flags & FeatureStore::NoGeometry);
 }
 
-static bool hasName(const FeatureStore::Record &r)
+// Known when decoded with the fields, decoded alone, or decoded by a search
+// that passed it (the store keeps how far searches reached).
+static bool hasName(const FeatureStore &store, qsizetype index)
 {
-    return hasFields(r) || (r.flags & FeatureStore::NameKnown);
+    const FeatureStore::Record &r = store.record(index);
+    return hasFields(r) || (r.flags & FeatureStore::NameKnown) || store.nameReached(index);
 }
 
 qint32 MapFeature::nameLength() const
 {
-    return hasName(record()) ? record().nameLength : 0;
+    const FeatureStore::Record &r = record();
+    if (hasFields(r) || (r.flags & FeatureStore::NameKnown))
+        return r.nameLength;
+    // Known by a search's mark alone: the raw body holds the length.
+    return m_store->nameReached(m_index) ? qFromBigEndian<quint16>(r.body) : 0;
 }
 
 QByteArrayView MapFeature::name() const
 {
-    const FeatureStore::Record &r = record();
-    if (!hasName(r))
+    if (!hasName(*m_store, m_index))
         return {};
-    const qint64 a = qFromBigEndian<quint16>(r.body);
-    return cutAtZero(QByteArrayView(r.body + 2, a));
+    const uchar *body = record().body;
+    return cutAtZero(QByteArrayView(body + 2, qFromBigEndian<quint16>(body)));
 }
 
 qint32 MapFeature::id() const

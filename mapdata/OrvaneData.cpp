@@ -225,6 +225,7 @@ bool OrvaneData::readFeature(MapLayer &layer)
         uchar *body = layer.features.appendBody(kind, box, quint32(bodySize),
                                                 16 + qint64(layout->nameLength) + layout->extraLength);
         std::memcpy(body, source, size_t(bodySize));
+        layer.features.layCheckedName(source, layout->nameLength);
     } else {
         // Too large for a chunk: read into its place and checked there.
         const uchar *lengths = stream->peek(std::min<qint64>(bodySize, 8 + 65535));
@@ -232,6 +233,7 @@ bool OrvaneData::readFeature(MapLayer &layer)
                                                 lengths ? partLengthsOffset(lengths, bodySize) : 0);
         if (!stream->readInto(body, bodySize) || !(layout = checkFeatureBody(body, bodySize)))
             return false;
+        layer.features.layNames();
     }
     if (layer.decodedAtLoad)
         layer.features.decodeChecked(layer.features.size() - 1, *layout);

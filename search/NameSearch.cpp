@@ -43,11 +43,6 @@ QByteArray resultKey(qint32 id, const QByteArray &layerName)
 }
 
 namespace {
-// Features whose names are added to a layer's names buffer at a time: the
-// buffer runs ahead of the walk by at most this many, and a search that ends
-// inside them forgets those it did not reach.
-constexpr qsizetype namesBatch = 4096;
-
 // Where the name that starts at `at` in the names buffer ends (its zero byte).
 qint64 nameEndAt(const char *names, qint64 at)
 {
@@ -128,9 +123,10 @@ bool forEachMatch(const FeatureStore &features, QByteArrayView key, qsizetype fr
 // The walk over every feature, in layer and feature order, decoding the name
 // of each feature not decoded, and in full each match, as it reaches it, up
 // to the maxResults-th match. The names buffer of each layer gives the
-// matches among the names reached before; beyond them, names are added (and
-// decoded) a batch at a time and the matches found among them; the names of
-// a batch past the last match are given back.
+// matches among the names reached before; then the layer's mark moves on to
+// its end, which decodes the rest of its names, and the matches are found
+// among them; a search that stops early moves the mark back past its last
+// match, giving back the names it did not reach.
 QList<NameSearchResult> searchNames(OrvaneData &data, const OrvaneUtil &util, const QByteArray &key,
                                     int maxResults)
 {
@@ -144,12 +140,16 @@ QList<NameSearchResult> searchNames(OrvaneData &data, const OrvaneUtil &util, co
         while (looked < features.size()) {
             const bool appended = looked == features.namesReached();
             if (appended)
-                features.appendNames(std::min(features.size(), looked + namesBatch));
+                features.appendNames(features.size());
             const qsizetype upTo = features.namesReached();
             qsizetype last = -1;
             const bool more = forEachMatch(features, key, looked, upTo, [&](qsizetype f) {
-                last = f;
                 const MapFeature feature = features[f];
+                // Decoded from a body that did not hold together before its
+                // name was known: no name, whatever the buffer holds.
+                if (feature.name().isEmpty())
+                    return true;
+                last = f;
                 if (!feature.decoded())
                     util.processFeature(feature);
                 results.append({l, int(f), resultKey(feature.id(), layer.name), feature.name().toByteArray()});

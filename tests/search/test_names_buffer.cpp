@@ -4,7 +4,10 @@
 // a character, random bytes, the empty key) and several result caps, over
 // three layers of raw and decoded features with GBK and Latin names, both
 // list the same results in the same order and leave every feature in the
-// same state, search after search.
+// same state, search after search. Between searches, features are decoded
+// as drawing and labels would (names alone, or in full, bodies that do not
+// hold together among them), and layers are copied, so that the searches'
+// marks meet every other way a name gets known.
 #include "MapFeatureData.h"
 #include "MapFixture.h"
 #include "NameSearch.h"
@@ -60,8 +63,33 @@ MapFeatureData randomFeature(std::mt19937 &random, qint32 id)
         f.decoded = true;
     } else {
         f.body = MapFixture::body(wanted);
+        const int broken = int(random() % 50);
+        if (broken == 0) // the name holds, the rest is cut: decodes without geometry
+            f.body.truncate(2 + wanted.name.size() + qsizetype(random() % 6));
+        else if (broken == 1 && !wanted.name.isEmpty()) // the name runs past the body
+            f.body.truncate(2 + qsizetype(random() % wanted.name.size()));
     }
     return f;
+}
+
+// The same decoding, as drawing or the labels would do it, on a few features
+// of the same layer in both maps.
+void decodeSome(std::mt19937 &random, const OrvaneUtil &util, OrvaneData &a, OrvaneData &b)
+{
+    const size_t l = random() % layerCount;
+    for (int n = 0; n < 20; ++n) {
+        const qsizetype f = qsizetype(random() % featuresPerLayer);
+        const bool full = random() % 2 == 0;
+        for (OrvaneData *data : {&a, &b}) {
+            const MapFeature feature = data->layers[l].features[f];
+            if (feature.decoded())
+                continue;
+            if (full)
+                util.processFeature(feature);
+            else
+                util.processFeatureName(feature);
+        }
+    }
 }
 
 // The search as a walk over every feature, one name after the other.
@@ -147,6 +175,13 @@ void TestNamesBuffer::searchesMatchTheWalk()
     OrvaneUtil util;
     const int caps[] = {maxSearchResults, 1, 7, 400, 100000};
     for (int k = 0; k < 3000; ++k) {
+        if (k % 3 == 0)
+            decodeSome(random, util, buffered, walked);
+        if (k % 400 == 399) { // a copy keeps each feature's state, the marks' doing included
+            const size_t l = random() % layerCount;
+            const MapLayer copy = buffered.layers[l];
+            buffered.layers[l] = copy;
+        }
         const QByteArray key = k % 500 == 0 ? QByteArray() : randomKey(random, walked.layers[size_t(k % layerCount)].features);
         const int cap = caps[(k / 7) % 5];
         const QList<NameSearchResult> expected = walkingSearch(walked, util, key, cap);
@@ -157,7 +192,8 @@ void TestNamesBuffer::searchesMatchTheWalk()
             for (qsizetype f = 0; f < featuresPerLayer; ++f) {
                 const MapFeature a = buffered.layers[size_t(l)].features[f];
                 const MapFeature b = walked.layers[size_t(l)].features[f];
-                if (a.decoded() != b.decoded() || a.nameLength() != b.nameLength() || a.name() != b.name())
+                if (a.decoded() != b.decoded() || a.nameLength() != b.nameLength() || a.name() != b.name()
+                    || a.id() != b.id() || a.coords().size() != b.coords().size())
                     QFAIL(qPrintable(QStringLiteral("%1: layer %2 feature %3 differs after the search")
                                          .arg(QString::fromLatin1(what)).arg(l).arg(f)));
             }
