@@ -3,6 +3,7 @@
 #include "FeatureBody.h"
 #include "MapFeature.h"
 #include "MapFeatureData.h"
+#include "MapFeatureKind.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -246,7 +247,7 @@ void FeatureStore::setDrawn(qsizetype index, bool drawn)
         return;
     r.flags |= Drawn;
     // Only kinds that drawing visits: the flag of any other stays as it is.
-    if (r.kind >= 1 && r.kind <= 3) {
+    if (isDrawnKind(r.kind)) {
         m_drawnUnsorted |= !m_drawn.empty() && m_drawn.back() >= quint32(index);
         m_drawn.push_back(quint32(index));
     }

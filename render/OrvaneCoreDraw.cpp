@@ -99,10 +99,10 @@ void OrvaneCore::drawLayer(MapLayer &layer)
     layer.features.candidates(viewRect, count, featureScratch);
     for (quint32 i : featureScratch) {
         const MapFeature feature = layer.features[i];
-        switch (feature.kind()) {
-        case 1: drawPoint(feature, layer); break;
-        case 2: drawLine(feature, layer); break;
-        case 3: drawRegion(feature, layer); break;
+        switch (MapFeatureKind(feature.kind())) {
+        case MapFeatureKind::Point: drawPoint(feature, layer); break;
+        case MapFeatureKind::Line: drawLine(feature, layer); break;
+        case MapFeatureKind::Region: drawRegion(feature, layer); break;
         default: break; // not a drawable kind
         }
     }

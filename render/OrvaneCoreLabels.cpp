@@ -214,10 +214,10 @@ void OrvaneCore::drawLabel(MapLayer &layer)
     layer.features.drawnFeatures(count, featureScratch);
     for (quint32 i : featureScratch) {
         const MapFeature feature = layer.features[i];
-        switch (feature.kind()) {
-        case 1: drawPointLabel(feature, layer); break;
-        case 2: drawLineLabel(feature, layer); break;
-        case 3: drawRegionLabel(feature, layer); break;
+        switch (MapFeatureKind(feature.kind())) {
+        case MapFeatureKind::Point: drawPointLabel(feature, layer); break;
+        case MapFeatureKind::Line: drawLineLabel(feature, layer); break;
+        case MapFeatureKind::Region: drawRegionLabel(feature, layer); break;
         default: break;
         }
     }

@@ -7,7 +7,6 @@
 #include "OrvaneData.h"
 
 #include <QList>
-#include <algorithm>
 #include <memory>
 #include <span>
 #include <vector>
@@ -32,30 +31,7 @@ inline std::unique_ptr<OrvaneData> makeStore(const MapRect &bounds, qint32 scale
 // A decoded feature; parts are lists of x, y values in map units.
 inline MapFeatureData makeFeature(qint32 kind, qint32 color, const QList<QList<qint32>> &parts)
 {
-    MapFeatureData f;
-    f.kind = kind;
-    f.color = color;
-    f.decoded = true;
-    f.partCount = qint32(parts.size());
-    bool first = true;
-    for (const QList<qint32> &part : parts) {
-        f.partLengths.append(qint32(part.size()));
-        for (qsizetype i = 0; i + 1 < part.size(); i += 2) {
-            const qint32 x = part.at(i), y = part.at(i + 1);
-            if (first) {
-                f.minX = f.maxX = x;
-                f.minY = f.maxY = y;
-                first = false;
-            }
-            f.minX = std::min(f.minX, x);
-            f.maxX = std::max(f.maxX, x);
-            f.minY = std::min(f.minY, y);
-            f.maxY = std::max(f.maxY, y);
-        }
-        f.coords.append(part);
-    }
-    f.coordCount = qint32(f.coords.size());
-    return f;
+    return MapFeatureData::decodedFeature(MapFeatureKind(kind), color, parts);
 }
 
 // The same feature left raw (state 1): only kind and box are set and the

@@ -32,19 +32,10 @@ void buildMap(OrvaneData &d)
     regions.SetName("regions");
     regions.visible = 1;
     regions.showLabels = 0;
-    MapFeatureData f;
+    MapFeatureData f = MapFeatureData::decodedFeature(
+        MapFeatureKind::Region, 0x4080ff,
+        {{1162600000, 399400000, 1163200000, 399400000, 1163200000, 399900000, 1162600000, 399900000}});
     f.id = 1;
-    f.kind = 3;
-    f.color = 0x4080ff;
-    f.coords = {1162600000, 399400000, 1163200000, 399400000, 1163200000, 399900000, 1162600000, 399900000};
-    f.partLengths = {8};
-    f.partCount = 1;
-    f.coordCount = 8;
-    f.minX = 1162600000;
-    f.minY = 399400000;
-    f.maxX = 1163200000;
-    f.maxY = 399900000;
-    f.decoded = true;
     regions.features.push_back(f);
     regions.featureCount = 1;
     d.layers.push_back(std::move(regions));
