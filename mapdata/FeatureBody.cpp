@@ -1,5 +1,7 @@
 #include "FeatureBody.h"
 
+#include "BigEndian.h"
+
 #include <QByteArray>
 #include <QtEndian>
 #include <cstring>
@@ -11,27 +13,27 @@ std::optional<FeatureBodyLayout> checkFeatureBody(const uchar *body, qint64 size
     if (size < minFeatureBodySize)
         return std::nullopt;
     FeatureBodyLayout layout;
-    layout.nameLength = qFromBigEndian<quint16>(body);
+    layout.nameLength = readBigEndian16(body);
     qint64 at = 2 + qint64(layout.nameLength) + 4; // past the name and the id
     if (at + 2 > size)
         return std::nullopt;
-    layout.extraLength = qFromBigEndian<quint16>(body + at);
+    layout.extraLength = readBigEndian16(body + at);
     at += 2 + qint64(layout.extraLength) + 4; // past the second text and the colour
     if (at + 4 > size)
         return std::nullopt;
-    layout.partCount = qFromBigEndian<qint32>(body + at);
+    layout.partCount = readBigEndian32(body + at);
     at += 4;
     // The part lengths and the coordinate count must fit what is left.
     if (layout.partCount < 0 || 4 * qint64(layout.partCount) + 4 > size - at)
         return std::nullopt;
     qint64 partSum = 0;
     for (qint32 k = 0; k < layout.partCount; ++k, at += 4) {
-        const qint32 length = qFromBigEndian<qint32>(body + at);
+        const qint32 length = readBigEndian32(body + at);
         if (length < 0)
             return std::nullopt;
         partSum += length;
     }
-    layout.coordCount = qFromBigEndian<qint32>(body + at);
+    layout.coordCount = readBigEndian32(body + at);
     at += 4;
     if (layout.coordCount < 0 || partSum != layout.coordCount)
         return std::nullopt;
@@ -46,10 +48,10 @@ std::optional<qint32> readBodyId(QByteArrayView body)
     const auto *bytes = reinterpret_cast<const uchar *>(body.data());
     if (body.size() < 2)
         return std::nullopt;
-    const qint64 at = 2 + qint64(qFromBigEndian<quint16>(bytes)); // past the name, by its declared length
+    const qint64 at = 2 + qint64(readBigEndian16(bytes)); // past the name, by its declared length
     if (at + 4 > body.size())
         return std::nullopt;
-    return qFromBigEndian<qint32>(bytes + at);
+    return readBigEndian32(bytes + at);
 }
 
 void cutAtZero(QByteArray &text)
@@ -69,17 +71,17 @@ qint64 partLengthsOffset(const uchar *body, qint64 size)
 {
     if (size < 8)
         return 0;
-    const qint64 a = qFromBigEndian<quint16>(body);
+    const qint64 a = readBigEndian16(body);
     if (8 + a > size)
         return 0;
-    return 16 + a + qFromBigEndian<quint16>(body + 6 + a);
+    return 16 + a + readBigEndian16(body + 6 + a);
 }
 
 namespace {
 void toNativeOrder(uchar *field, qint64 count)
 {
     for (qint64 i = 0; i < count; ++i, field += 4)
-        qToUnaligned(qFromBigEndian<qint32>(field), field);
+        qToUnaligned(readBigEndian32(field), field);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "FeatureStore.h"
 
+#include "BigEndian.h"
 #include "FeatureBody.h"
 #include "MapFeature.h"
 #include "MapFeatureData.h"
@@ -20,7 +21,7 @@ public:
 
     void put2(qint64 v)
     {
-        qToBigEndian(quint16(v), m_at);
+        writeBigEndian16(quint16(v), m_at);
         m_at += 2;
     }
     void put4(qint32 v)
@@ -204,7 +205,7 @@ void FeatureStore::decodeName(qsizetype index)
         return;
     if (r.bodySize < 2)
         return;
-    const quint16 a = qFromBigEndian<quint16>(r.body);
+    const quint16 a = readBigEndian16(r.body);
     if (2 + qint64(a) > r.bodySize)
         return; // a body too short for its name: the name stays unknown
     if (a == 0)
@@ -378,7 +379,7 @@ void FeatureStore::appendNames(qsizetype upTo)
             // one that runs past its body, or one never known of a body
             // decoded without holding together.
             const bool known = (r.flags & NameKnown) || (r.flags & (Decoded | NoGeometry)) == Decoded;
-            const qint64 a = (known || !(r.flags & Decoded)) && r.bodySize >= 2 ? qFromBigEndian<quint16>(r.body) : 0;
+            const qint64 a = (known || !(r.flags & Decoded)) && r.bodySize >= 2 ? readBigEndian16(r.body) : 0;
             if (used + 17 + a > m_namesPrefaulted)
                 prefaultTo(m_names, m_namesPrefaulted, used + 17 + a);
             qint64 length = 0;

@@ -1,5 +1,6 @@
 #include "MapFeature.h"
 
+#include "BigEndian.h"
 #include "FeatureBody.h"
 #include "MapFeatureData.h"
 
@@ -19,8 +20,8 @@ struct TailOffsets
 
 TailOffsets tailOf(const uchar *body)
 {
-    const qint64 a = qFromBigEndian<quint16>(body);
-    const qint64 b = qFromBigEndian<quint16>(body + 6 + a);
+    const qint64 a = readBigEndian16(body);
+    const qint64 b = readBigEndian16(body + 6 + a);
     return {2 + a, 8 + a, b, 8 + a + b, 12 + a + b};
 }
 } // namespace
@@ -48,7 +49,7 @@ QByteArrayView MapFeature::name() const
     const FeatureStore::Record &r = record();
     if (!hasName(r))
         return {};
-    const qint64 a = qFromBigEndian<quint16>(r.body);
+    const qint64 a = readBigEndian16(r.body);
     return cutAtZero(QByteArrayView(r.body + 2, a));
 }
 

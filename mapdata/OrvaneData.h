@@ -63,5 +63,9 @@ public:
     QWidget *progressWidget = nullptr;
 
 private:
-    bool readFeature(MapLayer &layer);
+    // nullptr when the record was read, else the check it failed.
+    const char *readFeature(MapLayer &layer);
+
+    // The check the last layer record that readLayer refused failed, for the log.
+    const char *layerRefusal = nullptr;
 };

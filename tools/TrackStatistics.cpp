@@ -1,6 +1,7 @@
 #include "TrackStatistics.h"
 
 #include "GpsPosition.h"
+#include "MapUnits.h"
 
 #include <QJsonValue>
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include <numbers>
 
 namespace {
-constexpr double kUnitsPerDegree = 1e7;
+constexpr double kUnitsPerDegree = mapUnitsPerDegree;
 constexpr double kMetresPerNauticalMile = 1852;
 constexpr double kSecondsPerHour = 3600;
 

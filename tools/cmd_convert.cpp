@@ -2,6 +2,7 @@
 // (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...).
 #include "GdalMessages.h"
 #include "MapConverter.h"
+#include "MapUnits.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
 #include "ToolArguments.h"
@@ -209,7 +210,7 @@ int convert(const QStringList &arguments)
                    .arg(layer.decodedAtLoad ? QStringLiteral("decoded at load") : QStringLiteral("raw until needed"));
     out << "  skipped: " << r.unmatched << " matched no layer, " << r.outsideClip << " outside the area, "
         << r.unusableGeometry << " with unusable geometry\n";
-    const double degreeKm = 111.31949;
+    const double degreeKm = metresPerDegree / 1000;
     out << QStringLiteral("  extent: %1 to %2 E, %3 to %4 N (%5 x %6 km)\n")
                .arg(r.minLon, 0, 'f', 7).arg(r.maxLon, 0, 'f', 7).arg(r.minLat, 0, 'f', 7).arg(r.maxLat, 0, 'f', 7)
                .arg((r.maxLon - r.minLon) * degreeKm * std::cos(r.scale.latitude * M_PI / 180), 0, 'f', 1)
