@@ -1,6 +1,7 @@
 #pragma once
 #include "FeatureStore.h"
 #include "MapFeature.h"
+#include "MapFeatureData.h"
 
 #include <QByteArray>
 
@@ -29,4 +30,10 @@ struct MapLayer
     FeatureStore features; // in file order; empty when featureCount <= 0
 
     void SetName(const QByteArray &newName) { name = newName; }
+    // Appends a feature, counted in featureCount.
+    void addFeature(const MapFeatureData &feature)
+    {
+        features.push_back(feature);
+        featureCount = qint32(features.size());
+    }
 };

@@ -24,8 +24,7 @@ public:
         MapFeatureData f = MapFeatureData::decodedFeatureInDegrees(kind, color, parts);
         f.id = m_nextId++;
         f.setName(name);
-        m_layer.features.push_back(f);
-        m_layer.featureCount = qint32(m_layer.features.size());
+        m_layer.addFeature(f);
     }
 
 private:

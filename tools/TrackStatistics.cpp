@@ -10,7 +10,6 @@
 
 namespace {
 constexpr double kUnitsPerDegree = mapUnitsPerDegree;
-constexpr double kMetresPerNauticalMile = 1852;
 constexpr double kSecondsPerHour = 3600;
 
 double radians(qint32 units)
@@ -79,7 +78,7 @@ QJsonObject TrackStatistics::json() const
     o.insert(QStringLiteral("distanceMetres"), m_metres);
     // Knots to km/h as 1852 m / 1000, so that whole knots give exact decimals.
     o.insert(QStringLiteral("maxSpeedKmh"),
-             m_previous ? QJsonValue(m_maxSpeed * kMetresPerNauticalMile / 1000) : QJsonValue());
+             m_previous ? QJsonValue(m_maxSpeed * metresPerNauticalMile / 1000) : QJsonValue());
     o.insert(QStringLiteral("meanSpeedKmh"), duration > 0
                                                  ? QJsonValue(m_metres / duration * kSecondsPerHour / 1000)
                                                  : QJsonValue());

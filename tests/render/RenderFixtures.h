@@ -3,6 +3,7 @@
 // chosen so that zoom values are easy to follow by hand, and decoded features
 // (state 3) so that no body needs decoding.
 #include "MapFeatureData.h"
+#include "MapFixture.h"
 #include "MapRect.h"
 #include "OrvaneData.h"
 
@@ -35,34 +36,26 @@ inline MapFeatureData makeFeature(qint32 kind, qint32 color, const QList<QList<q
 }
 
 // The same feature left raw (state 1): only kind and box are set and the
-// body holds the bytes the loader would keep, big-endian: name length and
-// name, id, second text length (0), colour, part count, part lengths,
-// coordinate count, coordinates.
+// body holds the bytes the loader would keep, written by the hand-built
+// fixture (no second text).
 inline MapFeatureData makeRaw(const MapFeatureData &decoded, const QByteArray &name = {})
 {
-    QByteArray body;
-    auto put = [&body](quint32 value, int bytes) {
-        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
-            body.append(char((value >> shift) & 0xFF));
-    };
-    put(quint32(name.size()), 2);
-    body.append(name);
-    put(quint32(decoded.id), 4);
-    put(0, 2);
-    put(quint32(decoded.color), 4);
-    put(quint32(decoded.partCount), 4);
-    for (qint32 length : decoded.partLengths)
-        put(quint32(length), 4);
-    put(quint32(decoded.coordCount), 4);
-    for (qint32 value : decoded.coords)
-        put(quint32(value), 4);
+    MapFixture::Feature bytes;
+    bytes.name = name;
+    bytes.id = decoded.id;
+    bytes.extraText = {};
+    bytes.color = decoded.color;
+    bytes.partLengths = decoded.partLengths;
+    bytes.partCount = decoded.partCount;
+    bytes.coords = decoded.coords;
+    bytes.coordCount = decoded.coordCount;
     MapFeatureData raw;
     raw.kind = decoded.kind;
     raw.minX = decoded.minX;
     raw.minY = decoded.minY;
     raw.maxX = decoded.maxX;
     raw.maxY = decoded.maxY;
-    raw.body = body;
+    raw.body = MapFixture::body(bytes);
     return raw;
 }
 
@@ -76,9 +69,8 @@ inline MapLayer makeLayer(const std::vector<MapFeatureData> &features, qint32 vi
     layer.zoomLimited = zoomLimited;
     layer.minZoom = minZoom;
     layer.maxZoom = maxZoom;
-    layer.featureCount = qint32(features.size());
     for (const MapFeatureData &f : features)
-        layer.features.push_back(f);
+        layer.addFeature(f);
     return layer;
 }
 

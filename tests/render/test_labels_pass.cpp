@@ -49,8 +49,7 @@ MapLayer labelledLayer(const std::vector<MapFeatureData> &features)
     layer.visible = 1;
     layer.showLabels = 1;
     for (const MapFeatureData &f : features)
-        layer.features.push_back(f);
-    layer.featureCount = int(layer.features.size());
+        layer.addFeature(f);
     return layer;
 }
 

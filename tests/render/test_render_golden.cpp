@@ -20,8 +20,7 @@ void add(MapLayer &layer, MapFeatureKind kind, qint32 color, const QList<QList<d
 {
     MapFeatureData f = MapFeatureData::decodedFeatureInDegrees(kind, color, parts);
     f.id = qint32(layer.features.size()) + 1;
-    layer.features.push_back(f);
-    layer.featureCount = qint32(layer.features.size());
+    layer.addFeature(f);
 }
 
 MapLayer layer(const QByteArray &name, qint32 visible, qint32 zoomLimited = 0, qint32 minZoom = 0, qint32 maxZoom = 0)

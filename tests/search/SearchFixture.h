@@ -50,9 +50,8 @@ inline MapLayer layer(const QByteArray &name, const std::vector<MapFeatureData> 
     l.name = name;
     l.visible = 0; // neither shown at every zoom nor zoom-limited: kept raw at load
     l.zoomLimited = 0;
-    l.featureCount = int(features.size());
     for (const MapFeatureData &f : features)
-        l.features.push_back(f);
+        l.addFeature(f);
     return l;
 }
 

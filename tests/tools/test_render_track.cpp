@@ -36,8 +36,7 @@ void buildMap(OrvaneData &d)
         MapFeatureKind::Region, 0x4080ff,
         {{1162600000, 399400000, 1163200000, 399400000, 1163200000, 399900000, 1162600000, 399900000}});
     f.id = 1;
-    regions.features.push_back(f);
-    regions.featureCount = 1;
+    regions.addFeature(f);
     d.layers.push_back(std::move(regions));
     d.layerCount = 1;
 }
