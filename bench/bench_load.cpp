@@ -5,7 +5,6 @@
 #include "BenchSupport.h"
 #include "MapFeatureData.h"
 #include "OrvaneData.h"
-#include "OrvaneUtil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

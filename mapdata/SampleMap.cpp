@@ -47,11 +47,8 @@ constexpr MapFeatureKind line = MapFeatureKind::Line;
 constexpr MapFeatureKind region = MapFeatureKind::Region;
 } // namespace
 
-void buildSampleMap(OrvaneData &data)
+void setSampleMapHeader(OrvaneData &data)
 {
-    data.cleardata();
-    data.leadingValue = 0;
-    data.title = "\xca\xbe\xc0\xfd\xb5\xd8\xcd\xbc Haidian sample"; // "示例地图"
     data.unitScale = 117260;
     data.unitDivisor = 10;
     data.scaleX = 100;
@@ -60,6 +57,14 @@ void buildSampleMap(OrvaneData &data)
     data.minY = units(39.93);
     data.maxX = units(116.35);
     data.maxY = units(40.01);
+}
+
+void buildSampleMap(OrvaneData &data)
+{
+    data.cleardata();
+    data.leadingValue = 0;
+    data.title = "\xca\xbe\xc0\xfd\xb5\xd8\xcd\xbc Haidian sample"; // "示例地图"
+    setSampleMapHeader(data);
 
     qint32 nextId = 1;
     data.layers.push_back(shownLayer("\xb9\xab\xd4\xb0 Parks")); // "公园"

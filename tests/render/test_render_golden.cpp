@@ -3,10 +3,9 @@
 // do not depend on fonts. ORVANE_UPDATE_GOLDEN=1 rewrites the pictures under
 // tests/render/golden/ instead of comparing; look at them before committing.
 #include "MapFeatureData.h"
-#include "MapUnits.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
-#include "OrvaneUtil.h"
+#include "SampleMap.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -35,19 +34,13 @@ MapLayer layer(const QByteArray &name, qint32 visible, qint32 zoomLimited = 0, q
     return l;
 }
 
-// 0.1 by 0.08 degree with a vertical stretch of 1.3. Its fitted view has the
-// zoom value 8526; the "detail" layer shows only between 1000 and 5000.
+// The sample map's area, 0.1 by 0.08 degree with a vertical stretch of 1.3.
+// Its fitted view has the zoom value 8526; the "detail" layer shows only
+// between 1000 and 5000.
 void buildFixture(OrvaneData &d)
 {
     d.title = "golden fixture";
-    d.unitScale = 117260;
-    d.unitDivisor = 10;
-    d.scaleX = 100;
-    d.scaleY = 130;
-    d.minX = mapUnitsOf(116.25).value_or(0);
-    d.minY = mapUnitsOf(39.93).value_or(0);
-    d.maxX = mapUnitsOf(116.35).value_or(0);
-    d.maxY = mapUnitsOf(40.01).value_or(0);
+    setSampleMapHeader(d);
 
     MapLayer regions = layer("regions", 1);
     add(regions, MapFeatureKind::Region, 0xb5dca0, {{116.262, 39.984, 116.288, 39.984, 116.290, 40.004, 116.270, 40.006, 116.260, 39.996}});

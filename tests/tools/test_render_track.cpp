@@ -6,6 +6,7 @@
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "SampleMap.h"
 #include "TestSupport.h"
 #include "ToolRun.h"
 
@@ -20,14 +21,7 @@ namespace {
 void buildMap(OrvaneData &d)
 {
     d.title = "track fixture";
-    d.unitScale = 117260;
-    d.unitDivisor = 10;
-    d.scaleX = 100;
-    d.scaleY = 130;
-    d.minX = 1162500000;
-    d.minY = 399300000;
-    d.maxX = 1163500000;
-    d.maxY = 400100000;
+    setSampleMapHeader(d);
     MapLayer regions;
     regions.SetName("regions");
     regions.visible = 1;
