@@ -3,21 +3,30 @@
 #include "OrvaneUI.h"
 
 #include "DevicePath.h"
+#include "GbkDecode.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
 #include "OrvaneMenuStyle.h"
 #include "OrvaneUtil.h"
+#include "ScreenGeometry.h"
 
 #include <QFile>
 #include <QMenu>
-#include <QTextCodec>
 #include <QTextStream>
 #include <QTimer>
 #include <unistd.h>
 
 namespace {
-const char kCardMarker[] = "/mmc/mmca1/.system/QTDownLoad/orvane/res/readme.txt";
+// The program's folders on the internal disk and on the memory card.
+const char kDiskInstall[] = "/diska/.system/QTDownLoad/orvane";
+const char kCardInstall[] = "/mmc/mmca1/.system/QTDownLoad/orvane";
+
+// A folder of the installation, as a device path.
+QString installed(bool onDisk, const char *folder)
+{
+    return devicePath(QString::fromLatin1(onDisk ? kDiskInstall : kCardInstall) + QString::fromLatin1(folder));
+}
 
 // Menu texts are GBK bytes, used exactly as they stand (trailing blanks too).
 // A null text is a separator line.
@@ -52,7 +61,7 @@ OrvaneUI::OrvaneUI(QWidget *parent, const char *name) : QWidget(parent)
     // not erase first, so that drags and position updates stay cheap.
     setAttribute(Qt::WA_OpaquePaintEvent);
     init();
-    resize(240, 320);
+    resize(ScreenGeometry::width, ScreenGeometry::height);
 }
 
 // The program never deletes its window; the members are released here so that
@@ -72,33 +81,12 @@ OrvaneUI::~OrvaneUI()
     delete util;
 }
 
+// The plain fields (flags, states, drag corners, position, device tables)
+// start with the values declared beside them in OrvaneUI.h; init() builds the
+// objects the window owns. The constructor calls it once.
 void OrvaneUI::init()
 {
-    installedOnDisk = 1;
-    util = nullptr;
-
     data = new OrvaneData();
-    toolIndex = -1;
-    mapCode = -1;
-    loading = 0;
-    following = 0;
-    btStarted = 0;
-    recording = 0;
-    blinkPhase = 0;
-    loadState = -1;
-    helpShown = 0;
-    dragStartX = -1;
-    dragStartY = -1;
-    dragCurX = -1;
-    dragCurY = -1;
-    dragging = 0;
-    openAttempts = 0;
-    fixCount = 0;
-
-    for (int i = 0; i < 20; ++i) {
-        btNames[i].clear();
-        btAddrs[i].clear();
-    }
 
     loadTimer = new QTimer();
     scanTimer = new QTimer();
@@ -107,28 +95,21 @@ void OrvaneUI::init()
     connect(serialTimer, &QTimer::timeout, this, &OrvaneUI::OpenRfcomm0);
     connect(scanTimer, &QTimer::timeout, this, &OrvaneUI::btscanresult);
 
-    codec = QTextCodec::codecForName("GBK");
+    codec = gbkCodec();
 
     util = new OrvaneUtil();
     util->setQTextCodec(codec);
 
-    core = new OrvaneCore(240, 294);
-    mapAreaRect = QRect(QPoint(0, 0), QPoint(239, 293));
+    core = new OrvaneCore(ScreenGeometry::width, ScreenGeometry::mapHeight);
+    mapAreaRect = QRect(QPoint(0, 0), QPoint(ScreenGeometry::width - 1, ScreenGeometry::mapBottom));
 
     // Only the presence of the card's marker file counts; any other answer
     // (no card, no file, unreadable) means the internal disk.
-    if (QFile::exists(devicePath(QString::fromLatin1(kCardMarker))))
+    if (QFile::exists(installed(false, "/res/readme.txt")))
         installedOnDisk = 0;
 
     toolbarImage = QImage(resourceFolder() + QStringLiteral("/menubar.png"));
     helpImage = QImage(resourceFolder() + QStringLiteral("/sp.png"));
-
-    serialFd = -1;
-    gpsLong = 0;
-    gpsLat = 0;
-    gpsHeading = 0;
-    gpsSpeed = 0;
-    gpsHeight = 0;
 
     mainFont = orvaneFont(16);
 
@@ -137,14 +118,12 @@ void OrvaneUI::init()
 
 QString OrvaneUI::resourceFolder() const
 {
-    return devicePath(installedOnDisk ? QStringLiteral("/diska/.system/QTDownLoad/orvane/res")
-                                      : QStringLiteral("/mmc/mmca1/.system/QTDownLoad/orvane/res"));
+    return installed(installedOnDisk, "/res");
 }
 
 QString OrvaneUI::toolFolder() const
 {
-    return devicePath(installedOnDisk ? QStringLiteral("/diska/.system/QTDownLoad/orvane/bluez")
-                                      : QStringLiteral("/mmc/mmca1/.system/QTDownLoad/orvane/bluez"));
+    return installed(installedOnDisk, "/bluez");
 }
 
 QString OrvaneUI::trackFolder() const
@@ -165,7 +144,7 @@ void OrvaneUI::init_menu()
             popupMenu->addSeparator();
             continue;
         }
-        popupMenu->addAction(codec->toUnicode(entry.text), this, entry.slot);
+        popupMenu->addAction(decodeGbk(codec, entry.text), this, entry.slot);
     }
 }
 
@@ -180,7 +159,7 @@ void OrvaneUI::menu_about()
     about += "\n\nhttps://orvane.example.org";
     // The demo maps' credits; the copyright sign is not in GBK, so the
     // credit lines are added after decoding.
-    util->showUnicodeMsg(codec->toUnicode(about) + QString::fromUtf8(kMapCredits), this);
+    util->showUnicodeMsg(decodeGbk(codec, about) + QString::fromUtf8(kMapCredits), this);
 
     const QByteArray count = "Positioning" + QByteArray::number(fixCount) + "Times";
     util->showMsg(count, this);

@@ -1,5 +1,6 @@
 #pragma once
 #include "GpsSerialPoll.h"
+#include "ScanFileLines.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -20,8 +21,8 @@ class QTextCodec;
 class QTextStream;
 class QTimer;
 
-// The one full-screen window: 240x320, the map area on rows 0..293 and the
-// tool bar on rows 294..319. Every command is one of its slots.
+// The one full-screen window: the map area over the tool bar (their rows are
+// in ScreenGeometry.h). Every command is one of its slots.
 class OrvaneUI : public QWidget
 {
     Q_OBJECT
@@ -55,8 +56,8 @@ public:
     OrvaneCore *core = nullptr;
     OrvaneUtil *util = nullptr;
     OrvaneData *data = nullptr;
-    QString btNames[20];
-    QString btAddrs[20];
+    QString btNames[kScanTableSize];
+    QString btAddrs[kScanTableSize];
     int gpsLong = 0;   // 10^-7 degree; 0 = no position
     int gpsLat = 0;    // 10^-7 degree; 0 = no position
     int gpsHeading = 0; // whole degrees

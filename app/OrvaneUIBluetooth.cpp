@@ -5,6 +5,7 @@
 #include "BluetoothCommand.h"
 #include "BluetoothFiles.h"
 #include "DevicePath.h"
+#include "GbkDecode.h"
 #include "MapBTGPS.h"
 #include "OrvaneSelectBTGPS.h"
 #include "OrvaneUtil.h"
@@ -16,7 +17,6 @@
 
 #include <QFile>
 #include <QPixmap>
-#include <QTextCodec>
 #include <QTimer>
 #include <chrono>
 #include <unistd.h>
@@ -26,7 +26,7 @@ namespace {
 // time (or earlier, by the user). The scan file is read only after it.
 void showWaitBox(OrvaneUI *window, const char *text, int seconds)
 {
-    auto *box = new ZMessageBox(window, QPixmap(), window->codec->toUnicode(text),
+    auto *box = new ZMessageBox(window, QPixmap(), decodeGbk(window->codec, text),
                                 std::chrono::milliseconds(scaledMilliseconds(seconds)), 1);
     box->exec();
     delete box;
@@ -80,16 +80,16 @@ void OrvaneUI::btscanresult()
 
     helpShown = 0;
     auto *dialog = new OrvaneSelectBTGPS(this, "SelectBTGPS", 1, 0);
-    dialog->resize(192, 256);
-    dialog->setParam(192, 256, codec, util, &scanFile, btNames, btAddrs);
+    dialog->resize(ListDialog::openWidth, ListDialog::openHeight);
+    dialog->setParam(ListDialog::openWidth, ListDialog::openHeight, codec, util, &scanFile, btNames, btAddrs);
     dialog->init();
     dialog->show();
     const int result = dialog->exec();
     delete dialog;
 
-    if (result > 99 && result - 100 < kScanTableSize)
-        startLisiter(&btAddrs[result - 100]);
-    else if (result == 9) {
+    if (result >= ListDialog::firstResult && result - ListDialog::firstResult < kScanTableSize)
+        startLisiter(&btAddrs[result - ListDialog::firstResult]);
+    else if (result == OrvaneSelectBTGPS::rescanResult) {
         removescanfile();
         menu_btgps();
     }
@@ -115,8 +115,8 @@ void OrvaneUI::startLisiter(QString *address)
     }
     // rfcomm holds the channel for as long as it runs, in the background; the
     // serial poll opens the same device path it is given.
-    startToolInBackground(toolFolder() + QStringLiteral("/bin/rfcomm"),
-                          {QStringLiteral("connect"), devicePath(QStringLiteral("/dev/rfcomm0")), receiver});
+    const QString device = devicePath(QString::fromLatin1(kSerialDevicePhonePath));
+    startToolInBackground(toolFolder() + QStringLiteral("/bin/rfcomm"), {QStringLiteral("connect"), device, receiver});
     // A descriptor of an earlier connection is stale now; it is closed, not
     // leaked, before the poll opens the device again.
     if (serialFd >= 0)

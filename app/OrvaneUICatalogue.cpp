@@ -15,16 +15,16 @@ const char kDiskMaps[] = "/diska/MyPrograms";
 const char kCardMaps[] = "/mmc/mmca1/Maps";
 const char kMapPattern[] = "*.mapdata";
 constexpr int kLoadDelayMs = 500; // lets the loading screen show before the read blocks
-constexpr int kFirstCode = 100;   // list results are 100 + row
 } // namespace
 
 void OrvaneUI::shwomaplist()
 {
     auto *dialog = new OrvaneSelectData(this, "SelectData", 1, 0);
     helpShown = 0;
-    dialog->resize(192, 256);
-    dialog->setParam(192, 256, codec, util, devicePath(QString::fromLatin1(kDiskMaps)),
-                     devicePath(QString::fromLatin1(kCardMaps)), QString::fromLatin1(kMapPattern));
+    dialog->resize(ListDialog::openWidth, ListDialog::openHeight);
+    dialog->setParam(ListDialog::openWidth, ListDialog::openHeight, codec, util,
+                     devicePath(QString::fromLatin1(kDiskMaps)), devicePath(QString::fromLatin1(kCardMaps)),
+                     QString::fromLatin1(kMapPattern));
     dialog->init();
     dialog->show();
     const int r = dialog->exec();
@@ -33,7 +33,7 @@ void OrvaneUI::shwomaplist()
     const QList<FolderEntry> listed = dialog->entries();
     delete dialog;
 
-    const int row = r - kFirstCode;
+    const int row = r - ListDialog::firstResult;
     if (row < 0 || row >= listed.size())
         return; // nothing chosen
     const QByteArray path = listed.at(row).path;

@@ -2,6 +2,7 @@
 // recording and track display.
 #include "OrvaneUI.h"
 
+#include "BluetoothFiles.h"
 #include "DevicePath.h"
 #include "DigSelectGPSLog.h"
 #include "FolderListing.h"
@@ -24,16 +25,14 @@
 #include <unistd.h>
 
 namespace {
-const char kSerialDevice[] = "/dev/rfcomm0";
 constexpr int kMaxFailedOpens = 60; // one a second: about a minute
 const char kTrackPattern[] = "*.txt";
-constexpr int kFirstCode = 100; // list results are 100 + row
 
 // Non-blocking: neither the open (an RFCOMM device connects on open) nor a
 // read may hold the window; the poll waits for input instead.
 int openSerialDevice()
 {
-    const QByteArray path = QFile::encodeName(devicePath(QString::fromLatin1(kSerialDevice)));
+    const QByteArray path = QFile::encodeName(devicePath(QString::fromLatin1(kSerialDevicePhonePath)));
     return ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
@@ -197,15 +196,16 @@ void OrvaneUI::SelectGpsLog()
     }
     auto *dialog = new DigSelectGPSLog(this, "SelectGPSLog", 1, 0);
     helpShown = 0;
-    dialog->resize(192, 256);
-    dialog->setParam(192, 256, codec, util, trackFolder(), QString::fromLatin1(kTrackPattern));
+    dialog->resize(ListDialog::openWidth, ListDialog::openHeight);
+    dialog->setParam(ListDialog::openWidth, ListDialog::openHeight, codec, util, trackFolder(),
+                     QString::fromLatin1(kTrackPattern));
     dialog->init();
     dialog->show();
     const int r = dialog->exec();
     delete dialog;
-    if (r < kFirstCode)
+    if (r < ListDialog::firstResult)
         return;
-    showgpstrace(trackFileAtRow(trackFolder(), r - kFirstCode));
+    showgpstrace(trackFileAtRow(trackFolder(), r - ListDialog::firstResult));
     core->repaint(); // the next paint renders the map with the track
 }
 

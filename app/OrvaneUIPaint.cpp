@@ -4,16 +4,17 @@
 #include "OrvaneUI.h"
 
 #include "DegreesText.h"
+#include "GbkDecode.h"
 #include "GpsPosition.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
 #include "PositionMarker.h"
+#include "ScreenGeometry.h"
 #include "WrapInt.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTextCodec>
 
 namespace {
 // Status panel: labels are GBK bytes; "\xa3\xba" is the full-width colon.
@@ -32,9 +33,58 @@ const PanelLabel kPanelLabels[] = {
     {"M ", 225, 286},
 };
 
-// The tool bar's buttons: the first starts at x 67, each is 30 by 24 pixels.
-constexpr int kFirstToolX = 67;
-constexpr int kToolWidth = 30;
+using G = ScreenGeometry;
+
+// The blue rule, the white panel, the recording sign every other report, and
+// the position, speed, heading and height. The panel's font and black pen
+// stay set for what is painted after it.
+void paintStatusPanel(QPainter &painter, const OrvaneUI &w)
+{
+    painter.setFont(w.mainFont);
+    constexpr int rule = 2; // pixels
+    painter.fillRect(0, G::statusPanelTop, G::width, rule, Qt::blue);
+    painter.fillRect(0, G::statusPanelTop + rule, G::width, G::mapHeight - G::statusPanelTop - rule, Qt::white);
+    if (w.recording == 1 && w.blinkPhase == 1) {
+        painter.fillRect(198, 246, 38, 15, Qt::red);
+        painter.setPen(Qt::white);
+        painter.drawText(200, 258, QStringLiteral("rec..."));
+    }
+    painter.setPen(Qt::black);
+    for (const PanelLabel &label : kPanelLabels)
+        painter.drawText(label.x, label.baseline, decodeGbk(w.codec, label.text));
+    painter.drawText(45, 258, degreesText(w.gpsLong));
+    painter.drawText(45, 272, degreesText(w.gpsLat));
+    painter.drawText(45, 286, QString::number(wrapMul(2, w.gpsSpeed))); // twice the knots
+    painter.drawText(120, 286, QString::number(w.gpsHeading));
+    painter.drawText(195, 286, QString::number(w.gpsHeight));
+}
+
+// A red bar that fills with blue layer by layer, and the map's title.
+void paintLoadingScreen(QPainter &painter, const OrvaneUI &w)
+{
+    painter.save();
+    painter.setFont(orvaneFont(18));
+    painter.setPen(Qt::white);
+    painter.fillRect(10, 134, 220, 26, Qt::red);
+    if (w.data->layerCount > 0 && w.data->layersRead > 0)
+        painter.fillRect(10, 134, wrapMul(220 / w.data->layerCount, w.data->layersRead), 26, Qt::blue);
+    painter.drawText(20, 153, decodeGbk(w.codec, "Opening "));
+    painter.drawText(92, 153, decodeGbk(w.codec, w.mapTitle + "Map ...."));
+    painter.restore();
+}
+
+// A frame two pixels thick around the tool button. The outlines cover exactly
+// 30x24 and 28x22 pixels (QRectF one pixel smaller, as a cosmetic pen draws on
+// both edges), so the outer one ends on row 319.
+void paintToolFrame(QPainter &painter, int toolIndex)
+{
+    painter.setPen(Qt::red);
+    painter.setBrush(Qt::NoBrush);
+    const int x = G::firstToolLeft + G::toolWidth * toolIndex;
+    const int y = G::toolTop;
+    painter.drawRoundedRect(QRectF(x, y, G::toolWidth - 1, G::toolHeight - 1), 20, 10, Qt::RelativeSize);
+    painter.drawRoundedRect(QRectF(x + 1, y + 1, G::toolWidth - 3, G::toolHeight - 3), 20, 10, Qt::RelativeSize);
+}
 } // namespace
 
 void OrvaneUI::paintEvent(QPaintEvent *)
@@ -66,55 +116,23 @@ void OrvaneUI::paintEvent(QPaintEvent *)
         paintPositionMarker(&painter, *core, *util, gpsLong, gpsLat, gpsHeading, blinkPhase);
 
     // 4. Status panel over rows 242..293.
-    if (havePosition) {
-        painter.setFont(mainFont);
-        painter.fillRect(0, 242, 240, 2, Qt::blue);
-        painter.fillRect(0, 244, 240, 50, Qt::white);
-        if (recording == 1 && blinkPhase == 1) {
-            painter.fillRect(198, 246, 38, 15, Qt::red);
-            painter.setPen(Qt::white);
-            painter.drawText(200, 258, QStringLiteral("rec..."));
-        }
-        painter.setPen(Qt::black);
-        for (const PanelLabel &label : kPanelLabels)
-            painter.drawText(label.x, label.baseline, codec->toUnicode(label.text));
-        painter.drawText(45, 258, degreesText(gpsLong));
-        painter.drawText(45, 272, degreesText(gpsLat));
-        painter.drawText(45, 286, QString::number(wrapMul(2, gpsSpeed))); // twice the knots
-        painter.drawText(120, 286, QString::number(gpsHeading));
-        painter.drawText(195, 286, QString::number(gpsHeight));
-    }
+    if (havePosition)
+        paintStatusPanel(painter, *this);
 
-    // 5. Loading screen: a red bar that fills with blue layer by layer.
-    if (loading == 1) {
-        painter.save();
-        painter.setFont(orvaneFont(18));
-        painter.setPen(Qt::white);
-        painter.fillRect(10, 134, 220, 26, Qt::red);
-        if (data->layerCount > 0 && data->layersRead > 0)
-            painter.fillRect(10, 134, wrapMul(220 / data->layerCount, data->layersRead), 26, Qt::blue);
-        painter.drawText(20, 153, codec->toUnicode("Opening "));
-        painter.drawText(92, 153, codec->toUnicode(mapTitle + "Map ...."));
-        painter.restore();
-    }
+    // 5. Loading screen.
+    if (loading == 1)
+        paintLoadingScreen(painter, *this);
 
     // 6. Tool bar.
     if (!toolbarImage.isNull())
-        painter.drawImage(0, 294, toolbarImage);
+        painter.drawImage(0, G::toolBarTop, toolbarImage);
 
-    // 7. Frame two pixels thick around the selected tool button. The outlines
-    // cover exactly 30x24 and 28x22 pixels (QRectF one pixel smaller, as a
-    // cosmetic pen draws on both edges), so the outer one ends on row 319.
-    if (toolIndex != -1) {
-        painter.setPen(Qt::red);
-        painter.setBrush(Qt::NoBrush);
-        const int x = kFirstToolX + kToolWidth * toolIndex;
-        painter.drawRoundedRect(QRectF(x, 296, 29, 23), 20, 10, Qt::RelativeSize);
-        painter.drawRoundedRect(QRectF(x + 1, 297, 27, 21), 20, 10, Qt::RelativeSize);
-    }
+    // 7. Frame around the selected tool button.
+    if (toolIndex != -1)
+        paintToolFrame(painter, toolIndex);
 
     // 8. Rubber band of a zoom drag.
-    if (toolIndex == 0 || toolIndex == 1) {
+    if (toolIndex == G::ZoomIn || toolIndex == G::ZoomOut) {
         painter.setPen(Qt::red);
         painter.setBrush(Qt::NoBrush);
         if (dragCurX != -1)

@@ -2,6 +2,7 @@
 #include "OrvaneQueryUI.h"
 #include "OrvaneUI.h"
 #include "OrvaneUtil.h"
+#include "ScreenGeometry.h"
 
 namespace {
 const char *const openMapFirstText = "Pls Open Map  ";
@@ -13,7 +14,7 @@ void OrvaneUI::menu_query()
         util->showMsg(openMapFirstText, this);
         return;
     }
-    auto *window = new OrvaneQueryUI(codec, util, data, 240, 320, true, nullptr);
+    auto *window = new OrvaneQueryUI(codec, util, data, ScreenGeometry::width, ScreenGeometry::height, true, nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // The window has no parent, yet it works on this window's store and
     // view: it must not outlive them.

@@ -5,24 +5,18 @@
 #include "OrvaneUI.h"
 
 #include "OrvaneCore.h"
+#include "ScreenGeometry.h"
 
 #include <QMenu>
 #include <QMouseEvent>
 
 namespace {
-// Tool bar geometry, inclusive pixel bounds. Row 294 is also the last row of
-// the map area for the stylus, so a press there may both arm a drag and hit
-// the menu button; the tool buttons start two rows lower.
-constexpr int kMenuRight = 59;
-constexpr int kBarTop = 294;
-constexpr int kBarBottom = 319;
-constexpr int kToolTop = 296;
-constexpr int kFirstToolLeft = 67;
-constexpr int kToolWidth = 30;
-constexpr int kToolCount = 5;
+// Row 294, the tool bar's top, is also the last row of the map area for the
+// stylus, so a press there may both arm a drag and hit the menu button; the
+// tool buttons start two rows lower.
+using G = ScreenGeometry;
+using enum ScreenGeometry::Tool;
 constexpr int kMenuEntryHeight = 30; // pixels per menu entry when placing the menu
-
-enum Tool { ZoomIn = 0, ZoomOut = 1, Pan = 2, WholeMap = 3, BluetoothGps = 4 };
 
 bool inRect(int x, int y, int left, int top, int right, int bottom)
 {
@@ -53,14 +47,14 @@ void OrvaneUI::mousePressEvent(QMouseEvent *event)
             core->setMoveMapXY();
     }
 
-    if (inRect(x, y, 0, kBarTop, kMenuRight, kBarBottom) && popupMenu) {
+    if (inRect(x, y, 0, G::toolBarTop, G::menuButtonRight, G::toolBarBottom) && popupMenu) {
         // Placed so that the menu's bottom sits on the tool bar.
-        popupMenu->exec(mapToGlobal(QPoint(0, kBarTop - kMenuEntryHeight * menuCount)));
+        popupMenu->exec(mapToGlobal(QPoint(0, G::toolBarTop - kMenuEntryHeight * menuCount)));
     }
 
-    for (int i = 0; i < kToolCount; ++i) {
-        const int left = kFirstToolLeft + kToolWidth * i;
-        if (!inRect(x, y, left, kToolTop, left + kToolWidth - 1, kBarBottom))
+    for (int i = 0; i < ToolCount; ++i) {
+        const int left = G::firstToolLeft + G::toolWidth * i;
+        if (!inRect(x, y, left, G::toolTop, left + G::toolWidth - 1, G::toolBarBottom))
             continue;
         toolIndex = i;
         helpShown = 0;

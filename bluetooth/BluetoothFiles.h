@@ -21,3 +21,7 @@ inline QString scanFilePath(const QString &toolFolder)
 }
 
 inline constexpr char kAdapterDumpPhonePath[] = "/diska/bthciconfig.txt";
+
+// The RFCOMM device that rfcomm binds the chosen receiver to and the serial
+// poll opens, as a phone path.
+inline constexpr char kSerialDevicePhonePath[] = "/dev/rfcomm0";

@@ -1,15 +1,17 @@
 #include "ZGlobal.h"
 
+#include "ScreenGeometry.h"
+
 #include <QWidget>
 
 namespace {
 // Three equal keys across the bar; the last takes the remainder of the width.
 QRect softKey(int index)
 {
-    const int width = ZGlobal::screenWidth / 3;
-    const int top = ZGlobal::screenHeight - ZGlobal::softKeyBarHeight;
+    const int width = ScreenGeometry::width / 3;
+    const int top = ScreenGeometry::height - ZGlobal::softKeyBarHeight;
     const int left = index * width;
-    const int right = index == 2 ? ZGlobal::screenWidth : left + width;
+    const int right = index == 2 ? ScreenGeometry::width : left + width;
     return QRect(left, top, right - left, ZGlobal::softKeyBarHeight);
 }
 } // namespace

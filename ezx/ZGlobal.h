@@ -3,10 +3,10 @@
 
 class QWidget;
 
-// Global metrics of the phone's 240x320 screen. "Screen coordinates" are those
-// of the full-screen top-level window: on the phone every application window
-// covers the whole screen, so its origin is the screen's origin, wherever the
-// desktop stand-in puts the window.
+// Global metrics of the phone's screen (its size is in ScreenGeometry.h).
+// "Screen coordinates" are those of the full-screen top-level window: on the
+// phone every application window covers the whole screen, so its origin is
+// the screen's origin, wherever the desktop stand-in puts the window.
 class ZGlobal
 {
 public:
@@ -22,7 +22,5 @@ public:
     // (of widget itself when it has none), ready for setGeometry().
     static QRect mapFromGlobalR(const QWidget *widget, const QRect &r);
 
-    static constexpr int screenWidth = 240;
-    static constexpr int screenHeight = 320;
     static constexpr int softKeyBarHeight = 30; // the bar takes the bottom rows 290..319
 };

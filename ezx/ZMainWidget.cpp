@@ -1,5 +1,6 @@
 #include "ZMainWidget.h"
 
+#include "ScreenGeometry.h"
 #include "ZGlobal.h"
 #include "ZPushButton.h"
 
@@ -16,8 +17,8 @@ ZMainWidget::ZMainWidget(bool, QWidget *parent, const char *name, Qt::WindowFlag
     // move it onto the soft-key position they leave free.
     m_keyboardButton = new ZPushButton(QStringLiteral("CST_Keyboard"), m_softKeys, 2, 1, 1);
     m_keyboardButton->setText(QStringLiteral("Kbd"));
-    m_keyboardButton->setGeometry(ZGlobal::screenWidth - 40, 0, 40, ZGlobal::softKeyBarHeight);
-    resize(ZGlobal::screenWidth, ZGlobal::screenHeight);
+    m_keyboardButton->setGeometry(ScreenGeometry::width - 40, 0, 40, ZGlobal::softKeyBarHeight);
+    resize(ScreenGeometry::width, ScreenGeometry::height);
     placeAreas();
 }
 

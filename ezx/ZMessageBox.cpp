@@ -1,16 +1,12 @@
 #include "ZMessageBox.h"
 
+#include "ScreenGeometry.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-// The phone's screen, which a box never outgrows.
-constexpr int screenWidth = 240;
-constexpr int screenHeight = 320;
-} // namespace
 
 ZMessageBox::ZMessageBox(QWidget *parent, const QPixmap &picture, const QString &text, const QString &button1,
                          const QString &button2, const QString &button3, int)
@@ -78,7 +74,7 @@ void ZMessageBox::build(const QPixmap &picture, const QString &text)
     m_text->setTextFormat(Qt::PlainText); // texts come from map files and devices, never markup
     m_text->setWordWrap(true);
     column->addWidget(m_text);
-    setMaximumSize(screenWidth, screenHeight);
+    setMaximumSize(ScreenGeometry::width, ScreenGeometry::height); // a box never outgrows the screen
 }
 
 // A word-wrapped label in a layout is given the height of its unwrapped text
@@ -89,7 +85,7 @@ void ZMessageBox::build(const QPixmap &picture, const QString &text)
 void ZMessageBox::fitToText()
 {
     const QMargins margins = layout()->contentsMargins();
-    const int widest = screenWidth - margins.left() - margins.right();
+    const int widest = ScreenGeometry::width - margins.left() - margins.right();
     const QFontMetrics metrics(m_text->font());
     int width = 0;
     for (const QString &line : m_text->text().split(QLatin1Char('\n')))

@@ -3,6 +3,7 @@
 // copies that image onto the window's painter, shifted while dragging.
 #include "OrvaneCore.h"
 
+#include "FeatureKindSteps.h"
 #include "MapFeature.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -97,15 +98,7 @@ void OrvaneCore::drawLayer(MapLayer &layer)
     const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), layer.features.size());
     layer.features.clearDrawn(count);
     layer.features.candidates(viewRect, count, featureScratch);
-    for (quint32 i : featureScratch) {
-        const MapFeature feature = layer.features[i];
-        switch (MapFeatureKind(feature.kind())) {
-        case MapFeatureKind::Point: drawPoint(feature, layer); break;
-        case MapFeatureKind::Line: drawLine(feature, layer); break;
-        case MapFeatureKind::Region: drawRegion(feature, layer); break;
-        default: break; // not a drawable kind
-        }
-    }
+    forEachByKind<&OrvaneCore::drawPoint, &OrvaneCore::drawLine, &OrvaneCore::drawRegion>(*this, layer);
 }
 
 // Steps shared by every kind: the box test, decoding on first sight, and the

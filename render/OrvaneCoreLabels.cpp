@@ -5,6 +5,8 @@
 // Labels of the result layer are drawn without any test and take no box.
 #include "OrvaneCore.h"
 
+#include "FeatureKindSteps.h"
+#include "GbkDecode.h"
 #include "MapFeature.h"
 #include "MapLayer.h"
 #include "OrvaneData.h"
@@ -12,10 +14,11 @@
 #include "WrapInt.h"
 
 #include <QPainter>
-#include <QTextCodec>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -27,12 +30,6 @@ constexpr int boxReachPx = 64;     // a box reaches this far past half its width
 const QColor labelBlack(0, 0, 0);
 const QColor labelWhite(255, 255, 255);
 const QColor resultBlue(0, 0, 255);
-
-// Names stay raw GBK bytes until the moment they are drawn.
-QString decodeName(const QTextCodec *codec, QByteArrayView raw)
-{
-    return codec ? codec->toUnicode(raw.data(), int(raw.size())) : QString::fromLatin1(raw);
-}
 
 // The characters of a decoded name; a pair of surrogates is one character.
 QStringList splitCharacters(const QString &text)
@@ -75,12 +72,26 @@ void drawAnchoredLabel(OrvaneCore &core, MapFeature feature, const MapLayer &lay
     const int x = wrapAdd(ax, 2);
     const int y = wrapAdd(ay, 2);
     if (layer.highlight != 0) {
-        drawText(core, x, y, decodeName(core.codec, feature.name()), resultBlue);
+        drawText(core, x, y, decodeGbk(core.codec, feature.name()), resultBlue);
         return;
     }
     if (core.checklabel(x, y, wrapMul(feature.nameLength(), bytePx), labelCellPx, true))
         return;
-    drawShadowedText(core, x, y, decodeName(core.codec, feature.name()));
+    drawShadowedText(core, x, y, decodeGbk(core.codec, feature.name()));
+}
+
+// The coordinate values of the part a line or region is labelled by, its
+// first, in whole points; empty when the feature was not drawn or that part
+// holds no point.
+std::span<const qint32> labelledPart(MapFeature feature)
+{
+    if (feature.drawn() != 1 || feature.partLengths().empty())
+        return {};
+    const std::span<const qint32> values = OrvaneUtil::getPoints(feature.coords(), feature.partLengths(), 0);
+    const int count = int(std::min<qsizetype>(feature.partLengths()[0], qsizetype(values.size())) & ~1);
+    if (count < 2)
+        return {};
+    return values.first(size_t(count));
 }
 
 bool labelsAllowedAtZoom(const MapLayer &layer, int zoom)
@@ -106,59 +117,189 @@ struct Segment
     qint64 ax, ay, bx, by;
 };
 
-// Clips a segment to 0 <= x <= w, 0 <= y <= h: a's x, b's x, a's y, b's y,
-// each test on the values left by the ones before it. A test may only divide
-// by the difference of two ends that lie on opposite sides of an edge, so no
-// divisor is zero. False when the segment lies wholly beyond an edge.
-bool clipSegment(Segment &s, qint64 w, qint64 h)
+// Moves one end p of a segment onto 0..hi of one axis, along the segment
+// towards its other end q: pm and qm are the two ends on that axis, po and qo
+// on the other. With mayReject, false when both ends lie beyond the same edge;
+// without, the caller knows q lies on 0..hi already. A move only divides by
+// the difference of two ends on opposite sides of an edge, so never by zero.
+bool clipEnd(qint64 &pm, qint64 &po, qint64 qm, qint64 qo, qint64 hi, bool mayReject)
 {
-    if (s.ax < 0) {
-        if (s.bx < 0)
+    if (pm < 0) {
+        if (mayReject && qm < 0)
             return false;
-        s.ay += (0 - s.ax) * (s.by - s.ay) / (s.bx - s.ax);
-        s.ax = 0;
+        po += (0 - pm) * (qo - po) / (qm - pm);
+        pm = 0;
     }
-    if (s.ax > w) {
-        if (s.bx > w)
+    if (pm > hi) {
+        if (mayReject && qm > hi)
             return false;
-        s.ay += (w - s.ax) * (s.by - s.ay) / (s.bx - s.ax);
-        s.ax = w;
-    }
-    if (s.bx < 0) {
-        s.by += (0 - s.bx) * (s.ay - s.by) / (s.ax - s.bx);
-        s.bx = 0;
-    }
-    if (s.bx > w) {
-        s.by += (w - s.bx) * (s.ay - s.by) / (s.ax - s.bx);
-        s.bx = w;
-    }
-    if (s.ay < 0) {
-        if (s.by < 0)
-            return false;
-        s.ax += (0 - s.ay) * (s.bx - s.ax) / (s.by - s.ay);
-        s.ay = 0;
-    }
-    if (s.ay > h) {
-        if (s.by > h)
-            return false;
-        s.ax += (h - s.ay) * (s.bx - s.ax) / (s.by - s.ay);
-        s.ay = h;
-    }
-    if (s.by < 0) {
-        s.bx += (0 - s.by) * (s.ax - s.bx) / (s.ay - s.by);
-        s.by = 0;
-    }
-    if (s.by > h) {
-        s.bx += (h - s.by) * (s.ax - s.bx) / (s.ay - s.by);
-        s.by = h;
+        po += (hi - pm) * (qo - po) / (qm - pm);
+        pm = hi;
     }
     return true;
+}
+
+// Clips a segment to 0 <= x <= w, 0 <= y <= h: a's x, b's x, a's y, b's y,
+// each on the values left by the ones before it. False when the segment lies
+// wholly beyond an edge.
+bool clipSegment(Segment &s, qint64 w, qint64 h)
+{
+    return clipEnd(s.ax, s.ay, s.bx, s.by, w, true) && clipEnd(s.bx, s.by, s.ax, s.ay, w, false)
+        && clipEnd(s.ay, s.ax, s.by, s.bx, h, true) && clipEnd(s.by, s.bx, s.ay, s.ax, h, false);
 }
 
 // min(e, f) <= v < max(e, f)
 bool inSpan(qint64 v, qint64 e, qint64 f)
 {
     return std::min(e, f) <= v && v < std::max(e, f);
+}
+
+// The screen box of a polyline (both ends included) and its two ends, 64-bit
+// so that the width and height of any box of 32-bit points are exact.
+struct LineBox
+{
+    qint64 minX, maxX, minY, maxY;
+    qint64 width, height;
+    QPoint first, last;
+
+    static LineBox of(const QPolygon &points)
+    {
+        LineBox b;
+        b.minX = b.maxX = points.first().x();
+        b.minY = b.maxY = points.first().y();
+        for (const QPoint &p : points) {
+            b.minX = std::min<qint64>(b.minX, p.x());
+            b.maxX = std::max<qint64>(b.maxX, p.x());
+            b.minY = std::min<qint64>(b.minY, p.y());
+            b.maxY = std::max<qint64>(b.maxY, p.y());
+        }
+        b.width = b.maxX - b.minX + 1;
+        b.height = b.maxY - b.minY + 1;
+        b.first = points.first();
+        b.last = points.last();
+        return b;
+    }
+};
+
+// Column: the characters stand 17 pixels apart, 8 pixels left of the line,
+// from its upper end down. total is the name's length in pixels.
+void drawNameInColumn(OrvaneCore &core, const QStringList &chars, const LineBox &line, qint64 total, bool noTest)
+{
+    if (line.height < total)
+        return;
+    const QPoint top = line.first.y() < line.last.y() ? line.first : line.last;
+    int x = top.x();
+    int y = top.y();
+    if (y < 0) {
+        if (total > line.maxY + 1)
+            return;
+        y = 0;
+    }
+    x = wrapSub(x, 8);
+    y = wrapAdd(y, 8);
+    if (!noTest && core.checklabel(x, y, 16, clampToInt(total), true))
+        return;
+    for (const QString &c : chars) {
+        y = wrapAdd(y, 17);
+        drawText(core, wrapAdd(x, 1), y, c, labelWhite);
+        drawText(core, x, wrapSub(y, 1), c, labelBlack);
+    }
+}
+
+// Row: the whole name at once, from the line's left end. A result-layer line
+// is drawn without the test, as the other two layouts do. len is the name's
+// count of characters, total its length in pixels.
+void drawNameInRow(OrvaneCore &core, const QString &decoded, qsizetype len, const LineBox &line, qint64 total,
+                   bool noTest)
+{
+    if (line.width < total)
+        return;
+    const QPoint left = line.first.x() < line.last.x() ? line.first : line.last;
+    int x = left.x();
+    const int y = left.y();
+    if (x < 0) {
+        if (total > line.maxX + 1)
+            return;
+        x = 0;
+    }
+    if (!noTest && core.checklabel(wrapAdd(x, 2), wrapAdd(y, 2), clampToInt(qint64(len) * 16), 16, true))
+        return;
+    drawText(core, wrapAdd(x, 5), wrapAdd(y, 3), decoded, labelWhite);
+    drawText(core, wrapAdd(x, 4), wrapAdd(y, 2), decoded, labelBlack);
+}
+
+// The baseline starts of len characters cell pixels apart, in string order
+// walking from the first point, each segment clipped to the image first.
+// Nothing when a character's box is taken or the line ends before the last.
+std::optional<QList<QPoint>> placeAlongLine(OrvaneCore &core, const QPolygon &points, qsizetype len, int cell,
+                                            bool noTest)
+{
+    const qint64 half = cell / 2;
+    qint64 cx = -1; // cursors persist across segments of their kind
+    qint64 cy = -1;
+    QList<QPoint> positions;
+    positions.reserve(len);
+    for (qsizetype j = 1; j < points.size() && positions.size() < len; ++j) {
+        Segment s{points[j - 1].x(), points[j - 1].y(), points[j].x(), points[j].y()};
+        if (!clipSegment(s, core.screenWidth, core.screenHeight))
+            continue;
+        // Both ends now lie inside the image, so every value below fits an int.
+        const qint64 dx = s.bx - s.ax;
+        const qint64 dy = s.by - s.ay;
+        if (std::llabs(dx) >= std::llabs(dy)) {
+            if (dx == 0)
+                continue;
+            const qint64 step = s.ax < s.bx ? cell : -cell;
+            if (cx < 0 || !inSpan(cx, s.ax, s.bx))
+                cx = s.ax + step / 2;
+            while (positions.size() < len && inSpan(cx, s.ax, s.bx)) {
+                const qint64 t = (cx - s.ax) * dy / dx;
+                const QPoint pos(int(cx), int(s.ay + t + half));
+                if (!noTest && core.checklabel(pos.x(), pos.y(), cell / 2, -cell / 2, false))
+                    return std::nullopt;
+                positions.append(pos);
+                cx += step;
+            }
+        } else {
+            const qint64 step = s.ay < s.by ? cell : -cell;
+            if (cy < 0 || !inSpan(cy, s.ay, s.by))
+                cy = s.ay + step / 2;
+            while (positions.size() < len && inSpan(cy, s.ay, s.by)) {
+                const qint64 t = (cy - s.ay) * dx / dy;
+                const QPoint pos(int(s.ax + t), int(cy + half));
+                if (!noTest && core.checklabel(pos.x(), pos.y(), cell / 2, -cell / 2, false))
+                    return std::nullopt;
+                positions.append(pos);
+                cy += step;
+            }
+        }
+    }
+    if (positions.size() < len)
+        return std::nullopt;
+    return positions;
+}
+
+// Along the line. The name is reversed where the line runs against the
+// reading direction (downwards on a tall box, rightwards otherwise), then its
+// characters are placed in string order walking from the first point.
+void drawNameAlongLine(OrvaneCore &core, QStringList chars, const QPolygon &points, const LineBox &line, int cell,
+                       bool noTest)
+{
+    const bool reverse = line.height > line.width ? line.first.y() > line.last.y() : line.first.x() > line.last.x();
+    if (reverse)
+        std::reverse(chars.begin(), chars.end());
+    const qsizetype len = chars.size();
+    const std::optional<QList<QPoint>> positions = placeAlongLine(core, points, len, cell, noTest);
+    if (!positions)
+        return;
+    for (qsizetype k = 0; k < len; ++k) {
+        const QPoint &pos = positions->at(k);
+        drawText(core, pos.x() + 1, pos.y() + 1, chars.at(k), labelWhite);
+        drawText(core, pos.x(), pos.y(), chars.at(k), labelBlack);
+        // Records the character's box only where it is still free.
+        if (!noTest)
+            core.checklabel(pos.x(), pos.y(), cell / 2, -cell / 2, true);
+    }
 }
 
 } // namespace
@@ -212,15 +353,8 @@ void OrvaneCore::drawLabel(MapLayer &layer)
     // those drawn get a label: the layer hands over just those.
     const qsizetype count = std::min<qsizetype>(std::max(layer.featureCount, 0), layer.features.size());
     layer.features.drawnFeatures(count, featureScratch);
-    for (quint32 i : featureScratch) {
-        const MapFeature feature = layer.features[i];
-        switch (MapFeatureKind(feature.kind())) {
-        case MapFeatureKind::Point: drawPointLabel(feature, layer); break;
-        case MapFeatureKind::Line: drawLineLabel(feature, layer); break;
-        case MapFeatureKind::Region: drawRegionLabel(feature, layer); break;
-        default: break;
-        }
-    }
+    forEachByKind<&OrvaneCore::drawPointLabel, &OrvaneCore::drawLineLabel, &OrvaneCore::drawRegionLabel>(
+        *this, layer);
 }
 
 void OrvaneCore::drawPointLabel(MapFeature feature, MapLayer &layer)
@@ -238,13 +372,10 @@ void OrvaneCore::drawPointLabel(MapFeature feature, MapLayer &layer)
 // text starts there rather than being centred on it.
 void OrvaneCore::drawRegionLabel(MapFeature feature, MapLayer &layer)
 {
-    if (feature.drawn() != 1 || feature.partLengths().empty())
+    const std::span<const qint32> values = labelledPart(feature);
+    if (values.empty())
         return;
-    const std::span<const qint32> values = OrvaneUtil::getPoints(feature.coords(), feature.partLengths(), 0);
-    const int count = int(std::min<qsizetype>(feature.partLengths()[0], qsizetype(values.size())) & ~1);
-    if (count < 2)
-        return;
-    const MapRect part = OrvaneUtil::getPointsRect(values.data(), count);
+    const MapRect part = OrvaneUtil::getPointsRect(values.data(), int(values.size()));
     const QPoint a = transformNumericToScreen(part.x1, part.y1);
     const QPoint b = transformNumericToScreen(wrapAdd(part.x2, 1), wrapAdd(part.y2, 1));
     const MapRect s = getRect(a.x(), a.y(), b.x(), b.y());
@@ -255,13 +386,10 @@ void OrvaneCore::drawRegionLabel(MapFeature feature, MapLayer &layer)
 
 void OrvaneCore::drawLineLabel(MapFeature feature, MapLayer &layer)
 {
-    if (feature.drawn() != 1 || feature.partLengths().empty())
+    const std::span<const qint32> values = labelledPart(feature);
+    if (values.empty())
         return;
-    const std::span<const qint32> values = OrvaneUtil::getPoints(feature.coords(), feature.partLengths(), 0);
-    const int count = int(std::min<qsizetype>(feature.partLengths()[0], qsizetype(values.size())) & ~1);
-    if (count < 2)
-        return;
-    const QPolygon points = genQPointArray(values, count);
+    const QPolygon points = genQPointArray(values, int(values.size()));
     exDrawStringLine(feature.name(), points, labelCellPx, layer.highlight != 0);
 }
 
@@ -273,124 +401,15 @@ void OrvaneCore::exDrawStringLine(QByteArrayView text, const QPolygon &points, i
 {
     if (!mapPainter || points.isEmpty())
         return;
-    const QString decoded = decodeName(codec, text);
+    const QString decoded = decodeGbk(codec, text);
     QStringList chars = splitCharacters(decoded);
-    const qsizetype len = chars.size();
+    const LineBox line = LineBox::of(points);
+    const qint64 total = qint64(chars.size()) * cell;
 
-    qint64 minX = points.first().x(), maxX = minX;
-    qint64 minY = points.first().y(), maxY = minY;
-    for (const QPoint &p : points) {
-        minX = std::min<qint64>(minX, p.x());
-        maxX = std::max<qint64>(maxX, p.x());
-        minY = std::min<qint64>(minY, p.y());
-        maxY = std::max<qint64>(maxY, p.y());
-    }
-    const qint64 bw = maxX - minX + 1;
-    const qint64 bh = maxY - minY + 1;
-    const QPoint first = points.first();
-    const QPoint last = points.last();
-    const qint64 total = qint64(len) * cell;
-
-    if (bh > bw && bw < cell) {
-        // Column: the characters stand 17 pixels apart, 8 pixels left of the
-        // line, from its upper end down.
-        if (bh < total)
-            return;
-        const QPoint top = first.y() < last.y() ? first : last;
-        int x = top.x();
-        int y = top.y();
-        if (y < 0) {
-            if (total > maxY + 1)
-                return;
-            y = 0;
-        }
-        x = wrapSub(x, 8);
-        y = wrapAdd(y, 8);
-        if (!noTest && checklabel(x, y, 16, clampToInt(total), true))
-            return;
-        for (const QString &c : chars) {
-            y = wrapAdd(y, 17);
-            drawText(*this, wrapAdd(x, 1), y, c, labelWhite);
-            drawText(*this, x, wrapSub(y, 1), c, labelBlack);
-        }
-        return;
-    }
-
-    if (bh < bw && bh < cell) {
-        // Row: the whole name at once, from the line's left end. A result-layer
-        // line is drawn without the test, as the other two layouts do.
-        if (bw < total)
-            return;
-        const QPoint left = first.x() < last.x() ? first : last;
-        int x = left.x();
-        const int y = left.y();
-        if (x < 0) {
-            if (total > maxX + 1)
-                return;
-            x = 0;
-        }
-        if (!noTest && checklabel(wrapAdd(x, 2), wrapAdd(y, 2), clampToInt(qint64(len) * 16), 16, true))
-            return;
-        drawText(*this, wrapAdd(x, 5), wrapAdd(y, 3), decoded, labelWhite);
-        drawText(*this, wrapAdd(x, 4), wrapAdd(y, 2), decoded, labelBlack);
-        return;
-    }
-
-    // Along the line. Reverse the name where the line runs against the
-    // reading direction (downwards on a tall box, rightwards otherwise), then
-    // place characters in string order walking from the first point.
-    const bool reverse = bh > bw ? first.y() > last.y() : first.x() > last.x();
-    if (reverse)
-        std::reverse(chars.begin(), chars.end());
-
-    const qint64 half = cell / 2;
-    qint64 cx = -1; // cursors persist across segments of their kind
-    qint64 cy = -1;
-    QList<QPoint> positions;
-    positions.reserve(len);
-    for (qsizetype j = 1; j < points.size() && positions.size() < len; ++j) {
-        Segment s{points[j - 1].x(), points[j - 1].y(), points[j].x(), points[j].y()};
-        if (!clipSegment(s, screenWidth, screenHeight))
-            continue;
-        // Both ends now lie inside the image, so every value below fits an int.
-        const qint64 dx = s.bx - s.ax;
-        const qint64 dy = s.by - s.ay;
-        if (std::llabs(dx) >= std::llabs(dy)) {
-            if (dx == 0)
-                continue;
-            const qint64 step = s.ax < s.bx ? cell : -cell;
-            if (cx < 0 || !inSpan(cx, s.ax, s.bx))
-                cx = s.ax + step / 2;
-            while (positions.size() < len && inSpan(cx, s.ax, s.bx)) {
-                const qint64 t = (cx - s.ax) * dy / dx;
-                const QPoint pos(int(cx), int(s.ay + t + half));
-                if (!noTest && checklabel(pos.x(), pos.y(), cell / 2, -cell / 2, false))
-                    return;
-                positions.append(pos);
-                cx += step;
-            }
-        } else {
-            const qint64 step = s.ay < s.by ? cell : -cell;
-            if (cy < 0 || !inSpan(cy, s.ay, s.by))
-                cy = s.ay + step / 2;
-            while (positions.size() < len && inSpan(cy, s.ay, s.by)) {
-                const qint64 t = (cy - s.ay) * dx / dy;
-                const QPoint pos(int(s.ax + t), int(cy + half));
-                if (!noTest && checklabel(pos.x(), pos.y(), cell / 2, -cell / 2, false))
-                    return;
-                positions.append(pos);
-                cy += step;
-            }
-        }
-    }
-    if (positions.size() < len)
-        return;
-    for (qsizetype k = 0; k < len; ++k) {
-        const QPoint &pos = positions.at(k);
-        drawText(*this, pos.x() + 1, pos.y() + 1, chars.at(k), labelWhite);
-        drawText(*this, pos.x(), pos.y(), chars.at(k), labelBlack);
-        // Records the character's box only where it is still free.
-        if (!noTest)
-            checklabel(pos.x(), pos.y(), cell / 2, -cell / 2, true);
-    }
+    if (line.height > line.width && line.width < cell)
+        drawNameInColumn(*this, chars, line, total, noTest);
+    else if (line.height < line.width && line.height < cell)
+        drawNameInRow(*this, decoded, chars.size(), line, total, noTest);
+    else
+        drawNameAlongLine(*this, std::move(chars), points, line, cell, noTest);
 }

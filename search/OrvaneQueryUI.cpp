@@ -1,5 +1,6 @@
 #include "OrvaneQueryUI.h"
 
+#include "GbkDecode.h"
 #include "OrvaneData.h"
 #include "OrvaneUI.h"
 #include "OrvaneUtil.h"
@@ -33,7 +34,7 @@ OrvaneQueryUI::~OrvaneQueryUI() = default;
 
 QString OrvaneQueryUI::text(const char *gbk) const
 {
-    return codec ? codec->toUnicode(gbk) : QString::fromLatin1(gbk);
+    return decodeGbk(codec, gbk);
 }
 
 void OrvaneQueryUI::init(OrvaneUI *window)
@@ -99,7 +100,7 @@ void OrvaneQueryUI::Query()
         results = searchNames(*data, *util, *key, maxResults);
     for (int i = 0; i < results.size(); ++i) {
         resultKeys[i] = results[i].key;
-        resultList->addItem(codec ? codec->toUnicode(results[i].name) : QString::fromLatin1(results[i].name));
+        resultList->addItem(decodeGbk(codec, results[i].name));
     }
     if (results.isEmpty() && util)
         util->showMsg(noResultText, this);

@@ -1,5 +1,6 @@
 #pragma once
 #include "NameSearch.h"
+#include "ScreenGeometry.h"
 #include "ZMainWidget.h"
 
 #include <QByteArray>
@@ -40,8 +41,8 @@ public:
     QTextCodec *codec = nullptr;
     OrvaneUtil *util = nullptr;
     OrvaneData *data = nullptr;
-    int winWidth = 240;
-    int winHeight = 320;
+    int winWidth = ScreenGeometry::width;
+    int winHeight = ScreenGeometry::height;
     QList<QByteArray> resultKeys; // entry i: "id:layer" of resultList's entry i (raw GBK)
     int maxResults = maxSearchResults;
     // Where each listed feature was found, beside its key.

@@ -1,5 +1,6 @@
 #include "ToolMap.h"
 
+#include "GbkDecode.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "StandardInput.h"
@@ -7,7 +8,6 @@
 #include "ToolPath.h"
 
 #include <QFile>
-#include <QTextCodec>
 #include <QTextStream>
 
 int loadToolMap(QTextStream &err, const char *command, const QString &path, OrvaneUtil &util, OrvaneData &data)
@@ -19,7 +19,7 @@ int loadToolMap(QTextStream &err, const char *command, const QString &path, Orva
         toolError(err, command, error);
         return OrvaneData::LoadCannotOpen;
     }
-    util.setQTextCodec(QTextCodec::codecForName("GBK"));
+    util.setQTextCodec(gbkCodec());
     // The loader opens the file by the bytes of its path, as they were given.
     data.setOrvaneUtil(&util, nullptr, fromStdin ? QFile::encodeName(copy) : argumentBytes(path));
     const int result = data.loaddata();

@@ -2,6 +2,7 @@
 // the viewer, res/menubar.png (tool bar) and res/sp.png (help picture). The
 // committed files come from this command; run it again after changing a design.
 #include "OrvaneFont.h"
+#include "ScreenGeometry.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 
@@ -14,13 +15,15 @@
 #include <cstdio>
 
 namespace {
-// Tool bar: 240x26 pixels. The menu button covers x 0..59; the five tool
-// buttons are 30 pixels wide from x 67, on rows 2..25 (window rows 296..319).
-constexpr int kBarWidth = 240, kBarHeight = 26;
-constexpr int kFirstToolX = 67, kToolWidth = 30, kToolTop = 2, kToolHeight = 24;
+// Tool bar: the picture covers the window's tool bar rows, so its row r is
+// window row toolBarTop + r (the tool buttons on rows 2..25).
+using G = ScreenGeometry;
+using Tool = ScreenGeometry::Tool;
+using enum ScreenGeometry::Tool;
+constexpr int kBarWidth = G::width, kBarHeight = G::toolBarHeight;
+constexpr int kFirstToolX = G::firstToolLeft, kToolWidth = G::toolWidth, kToolTop = G::toolTop - G::toolBarTop,
+              kToolHeight = G::toolHeight;
 const QColor kInk(32, 40, 64);
-
-enum Tool { ZoomIn, ZoomOut, Pan, WholeMap, Bluetooth, ToolCount };
 
 // One tool's icon, about 18 pixels across, centred on (cx, cy).
 void drawToolIcon(QPainter &p, Tool tool, int cx, int cy)
@@ -66,7 +69,7 @@ void drawToolIcon(QPainter &p, Tool tool, int cx, int cy)
         p.setPen(QPen(kInk, 1));
         p.drawRect(QRectF(cx - 4, cy - 3, 8, 6));
         break;
-    case Bluetooth: {
+    case BluetoothGps: {
         // A "B" in a round badge.
         p.setBrush(QColor(40, 90, 200));
         p.setPen(Qt::NoPen);
@@ -106,7 +109,7 @@ QImage drawToolBar()
     p.setPen(QColor(110, 122, 145));
     p.drawLine(0, 0, kBarWidth - 1, 0);
 
-    const QRect menu(0, 1, 60, kBarHeight - 1);
+    const QRect menu(0, 1, G::menuButtonRight + 1, kBarHeight - 1);
     drawButton(p, menu);
     p.setFont(orvaneFont(16));
     p.setPen(kInk);

@@ -9,6 +9,7 @@
 //   {"id":5,"layer":"道路","name":"北京"}
 // No result: nothing on standard output, "No Result" on standard error, exit
 // status 1.
+#include "GbkDecode.h"
 #include "NameSearch.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
@@ -19,7 +20,6 @@
 #include <QCommandLineParser>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextCodec>
 #include <QTextStream>
 
 namespace {
@@ -58,7 +58,7 @@ int runSearch(const QStringList &arguments)
         return toolError(err, "search", QStringLiteral("give MAP and KEY (orvanetool search [--json] MAP KEY)"));
     const QString &path = positional.at(0);
 
-    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QTextCodec *gbk = gbkCodec();
     const std::optional<QByteArray> key = searchKeyFromTyped(gbk, positional.at(1));
     if (!key)
         return toolError(err, "search", QStringLiteral("KEY has characters that GBK cannot hold"));
@@ -79,8 +79,8 @@ int runSearch(const QStringList &arguments)
     for (const NameSearchResult &r : results) {
         const MapLayer &layer = data.layers[size_t(r.layerIndex)];
         const MapFeature feature = layer.features[r.featureIndex];
-        const QString layerName = gbk->toUnicode(layer.name);
-        const QString name = gbk->toUnicode(r.name);
+        const QString layerName = decodeGbk(gbk, layer.name);
+        const QString name = decodeGbk(gbk, r.name);
         if (json) {
             const QJsonObject line{{QStringLiteral("id"), feature.id()},
                                    {QStringLiteral("layer"), layerName},

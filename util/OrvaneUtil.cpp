@@ -2,11 +2,11 @@
 
 #include "BigEndian.h"
 #include "FeatureBody.h"
+#include "GbkDecode.h"
 #include "MapFeature.h"
 #include "RawPath.h"
 
 #include <QFile>
-#include <QTextCodec>
 #include <cmath>
 #include <cstring>
 
@@ -50,8 +50,7 @@ void OrvaneUtil::setQTextCodec(QTextCodec *textCodec)
 
 QString OrvaneUtil::decode(const QByteArray &gbk) const
 {
-    QTextCodec *c = codec ? codec : QTextCodec::codecForName("GBK");
-    return c ? c->toUnicode(gbk) : QString::fromLatin1(gbk);
+    return decodeGbk(codec ? codec : gbkCodec(), gbk);
 }
 
 void OrvaneUtil::processFeatureName(MapFeature feature) const

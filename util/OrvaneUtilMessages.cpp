@@ -1,22 +1,17 @@
 // The message boxes of the utility object. Every message of the program is a
 // modal box with one text and one button; the caller waits until it is closed.
 // Texts arrive as GBK bytes and are decoded with the codec the main window set.
+#include "GbkDecode.h"
 #include "OrvaneUtil.h"
 #include "ZMessageBox.h"
 
 #include <QPixmap>
-#include <QTextCodec>
 
 namespace {
 // The labels differ on purpose: the byte-string forms say "O K", the form for
 // Latin-1-held GBK strings says "OK".
 const char kSpacedLabel[] = "O K";
 const char kPlainLabel[] = "OK";
-
-QString toUnicode(const QTextCodec *codec, const QByteArray &gbk)
-{
-    return codec ? codec->toUnicode(gbk) : QString::fromLatin1(gbk);
-}
 
 void showBox(const QString &text, const QString &label, QWidget *parent)
 {
@@ -33,13 +28,13 @@ void OrvaneUtil::showMsg(const char *text, QWidget *parent) const
 
 void OrvaneUtil::showMsg(const QByteArray &text, QWidget *parent) const
 {
-    showBox(toUnicode(codec, text), toUnicode(codec, kSpacedLabel), parent);
+    showBox(decodeGbk(codec, text), decodeGbk(codec, kSpacedLabel), parent);
 }
 
 void OrvaneUtil::showMsg(QString *latin1Gbk, QWidget *parent) const
 {
     const QByteArray bytes = latin1Gbk ? latin1Gbk->toLatin1() : QByteArray();
-    showBox(toUnicode(codec, bytes), toUnicode(codec, kPlainLabel), parent);
+    showBox(decodeGbk(codec, bytes), decodeGbk(codec, kPlainLabel), parent);
 }
 
 void OrvaneUtil::showMsg(int value, QWidget *parent) const
@@ -59,5 +54,5 @@ void OrvaneUtil::showMsg(double value, QWidget *parent) const
 
 void OrvaneUtil::showUnicodeMsg(const QString &text, QWidget *parent) const
 {
-    showBox(text, toUnicode(codec, kSpacedLabel), parent);
+    showBox(text, decodeGbk(codec, kSpacedLabel), parent);
 }

@@ -1,20 +1,15 @@
 #pragma once
 #include "FolderListing.h"
-#include "ZBaseDialog.h"
+#include "ListDialog.h"
 
 #include <QList>
 #include <QString>
-
-class OrvaneUtil;
-class QListWidget;
-class QPushButton;
-class QTextCodec;
 
 // The track list: the entries of one folder matching a pattern, shown by
 // their file names decoded with the codec (the phone names files in GBK).
 // OK ends the dialog with 100 + the current row; Cancel with 1. The caller
 // finds row k as entry k of listFolder() over the same folder and pattern.
-class DigSelectGPSLog : public ZBaseDialog
+class DigSelectGPSLog : public ListDialog
 {
     Q_OBJECT
 public:
@@ -28,18 +23,8 @@ public:
     // The listed entries, by their raw paths: row k is entry k.
     const QList<FolderEntry> &entries() const { return shownEntries; }
 
-    int dlgWidth = 0;
-    int dlgHeight = 0;
-    QTextCodec *codec = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-    OrvaneUtil *util = nullptr;
     QString dirPath;
     QString nameFilter;
-    QListWidget *listBox = nullptr;
-
-public slots:
-    void getSelectName();
 
 private:
     QList<FolderEntry> shownEntries;

@@ -1,13 +1,13 @@
 #include "OrvaneSelectBTGPS.h"
 
-#include "ListDialogLayout.h"
+#include "GbkDecode.h"
 #include "ScanFileLines.h"
 
 #include <QListWidget>
 #include <QPushButton>
 
 OrvaneSelectBTGPS::OrvaneSelectBTGPS(QWidget *parent, const char *name, int modal, unsigned int flags)
-    : ZBaseDialog(parent, name, modal, flags)
+    : ListDialog(parent, name, modal, flags)
 {
 }
 
@@ -16,10 +16,7 @@ OrvaneSelectBTGPS::~OrvaneSelectBTGPS() = default;
 void OrvaneSelectBTGPS::setParam(int width, int height, QTextCodec *textCodec, OrvaneUtil *utility,
                                  QString *scanFilePath, QString *nameTable, QString *addrTable)
 {
-    dlgWidth = width;
-    dlgHeight = height;
-    codec = textCodec;
-    util = utility;
+    setCommonParam(width, height, textCodec, utility);
     scanFile = scanFilePath;
     names = nameTable;
     addrs = addrTable;
@@ -27,9 +24,7 @@ void OrvaneSelectBTGPS::setParam(int width, int height, QTextCodec *textCodec, O
 
 void OrvaneSelectBTGPS::init()
 {
-    const int w = dlgWidth;
-    const int h = dlgHeight;
-    listBox = addTitleAndList(this, codec, "ChooseEquipmnt", w, h);
+    addTitleAndList("ChooseEquipmnt");
 
     // Row n is device line n of the scan file, the line that filled entry n of
     // the caller's tables; only the names are shown.
@@ -40,20 +35,14 @@ void OrvaneSelectBTGPS::init()
             listBox->addItem(decodeGbk(codec, names[n].toLatin1()));
     }
 
-    okButton = addBottomButton(this, codec, "OK  ", 0, w / 3, h);
-    rescanButton = addBottomButton(this, codec, "ReScan..", w / 3, w / 3, h);
-    cancelButton = addBottomButton(this, codec, "Cancel", 2 * (w / 3), w / 3, h);
-    connect(okButton, &QPushButton::clicked, this, &OrvaneSelectBTGPS::getSelectName);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::accept);
+    const int third = dlgWidth / 3;
+    addOkButton(third);
+    rescanButton = addBottomButton("ReScan..", third, third);
+    addCancelButton(2 * third, third);
     connect(rescanButton, &QPushButton::clicked, this, &OrvaneSelectBTGPS::resetscan);
-}
-
-void OrvaneSelectBTGPS::getSelectName()
-{
-    doneWithCurrentRow(this, listBox);
 }
 
 void OrvaneSelectBTGPS::resetscan()
 {
-    done(9);
+    done(rescanResult);
 }

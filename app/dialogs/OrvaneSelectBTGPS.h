@@ -1,21 +1,18 @@
 #pragma once
-#include "ZBaseDialog.h"
+#include "ListDialog.h"
 
 #include <QString>
-
-class OrvaneUtil;
-class QListWidget;
-class QPushButton;
-class QTextCodec;
 
 // The device list of the last Bluetooth scan: one row per device line of the
 // scan file, showing the caller's name table entry of the same number. OK
 // ends the dialog with 100 + the current row, ReScan with 9, Cancel with 1.
 // The name and address tables and the scan file's path stay the caller's.
-class OrvaneSelectBTGPS : public ZBaseDialog
+class OrvaneSelectBTGPS : public ListDialog
 {
     Q_OBJECT
 public:
+    static constexpr int rescanResult = 9;
+
     OrvaneSelectBTGPS(QWidget *parent, const char *name, int modal, unsigned int flags);
     ~OrvaneSelectBTGPS() override;
 
@@ -25,17 +22,9 @@ public:
 
     QString *names = nullptr; // raw bytes, one byte per character
     QString *addrs = nullptr;
-    int dlgWidth = 0;
-    int dlgHeight = 0;
-    QTextCodec *codec = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
     QPushButton *rescanButton = nullptr;
-    OrvaneUtil *util = nullptr;
     QString *scanFile = nullptr;
-    QListWidget *listBox = nullptr;
 
 public slots:
-    void getSelectName();
     void resetscan();
 };

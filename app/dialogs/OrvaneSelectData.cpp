@@ -1,13 +1,12 @@
 #include "OrvaneSelectData.h"
 
-#include "ListDialogLayout.h"
+#include "GbkDecode.h"
 #include "OrvaneUtil.h"
 
 #include <QListWidget>
-#include <QPushButton>
 
 OrvaneSelectData::OrvaneSelectData(QWidget *parent, const char *name, int modal, unsigned int flags)
-    : ZBaseDialog(parent, name, modal, flags)
+    : ListDialog(parent, name, modal, flags)
 {
 }
 
@@ -16,10 +15,7 @@ OrvaneSelectData::~OrvaneSelectData() = default;
 void OrvaneSelectData::setParam(int width, int height, QTextCodec *textCodec, OrvaneUtil *utility, QString first,
                                 QString second, QString pattern)
 {
-    dlgWidth = width;
-    dlgHeight = height;
-    codec = textCodec;
-    util = utility;
+    setCommonParam(width, height, textCodec, utility);
     firstDir = first;
     secondDir = second;
     nameFilter = pattern;
@@ -27,9 +23,7 @@ void OrvaneSelectData::setParam(int width, int height, QTextCodec *textCodec, Or
 
 void OrvaneSelectData::init()
 {
-    const int w = dlgWidth;
-    const int h = dlgHeight;
-    listBox = addTitleAndList(this, codec, "Choose Map", w, h);
+    addTitleAndList("Choose Map");
 
     // A missing folder lists nothing, so the second one needs no test of its own.
     shownEntries = listFolder(firstDir, nameFilter) + listFolder(secondDir, nameFilter);
@@ -41,13 +35,6 @@ void OrvaneSelectData::init()
         listBox->addItem(decodeGbk(codec, title && !title->isEmpty() ? *title : entry.name));
     }
 
-    okButton = addBottomButton(this, codec, "OK  ", 0, w / 2, h);
-    cancelButton = addBottomButton(this, codec, "Cancel", w / 2, w / 2, h);
-    connect(okButton, &QPushButton::clicked, this, &OrvaneSelectData::getSelectName);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-void OrvaneSelectData::getSelectName()
-{
-    doneWithCurrentRow(this, listBox);
+    addOkButton(dlgWidth / 2);
+    addCancelButton(dlgWidth / 2, dlgWidth / 2);
 }

@@ -1,19 +1,14 @@
 #pragma once
 #include "FolderListing.h"
-#include "ZBaseDialog.h"
+#include "ListDialog.h"
 
 #include <QList>
 #include <QString>
 
-class OrvaneUtil;
-class QListWidget;
-class QPushButton;
-class QTextCodec;
-
 // The map list: every "*.mapdata" entry of the first folder, then of the
 // second, each shown by the title in its header. OK ends the dialog with
 // 100 + the current row; Cancel with 1.
-class OrvaneSelectData : public ZBaseDialog
+class OrvaneSelectData : public ListDialog
 {
     Q_OBJECT
 public:
@@ -29,19 +24,9 @@ public:
     // saw, not through a second listing that may have changed in between.
     const QList<FolderEntry> &entries() const { return shownEntries; }
 
-    int dlgWidth = 0;
-    int dlgHeight = 0;
-    QTextCodec *codec = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-    OrvaneUtil *util = nullptr;
     QString firstDir;
     QString secondDir;
     QString nameFilter;
-    QListWidget *listBox = nullptr;
-
-public slots:
-    void getSelectName();
 
 private:
     QList<FolderEntry> shownEntries;

@@ -1,5 +1,6 @@
 // The platform window's soft-key bar and the key field that the search
 // window builds on.
+#include "ScreenGeometry.h"
 #include "ZGlobal.h"
 #include "ZMainWidget.h"
 #include "ZMultiLineEdit.h"
@@ -18,9 +19,9 @@ private slots:
     {
         const QRect keys[] = {ZGlobal::getCst3a_1R(), ZGlobal::getCst3a_2R(), ZGlobal::getCst3a_3R()};
         QCOMPARE(keys[0].left(), 0);
-        QCOMPARE(keys[2].right(), ZGlobal::screenWidth - 1);
+        QCOMPARE(keys[2].right(), ScreenGeometry::width - 1);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(keys[i].bottom(), ZGlobal::screenHeight - 1);
+            QCOMPARE(keys[i].bottom(), ScreenGeometry::height - 1);
             QCOMPARE(keys[i].height(), ZGlobal::softKeyBarHeight);
             if (i > 0)
                 QCOMPARE(keys[i].left(), keys[i - 1].right() + 1);

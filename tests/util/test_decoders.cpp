@@ -2,6 +2,7 @@
 // coordinate-list helpers.
 #include "MapFeature.h"
 #include "MapFeatureData.h"
+#include "GbkDecode.h"
 #include "MapFixture.h"
 #include "OrvaneUtil.h"
 #include "TestSupport.h"
@@ -57,6 +58,7 @@ private slots:
     void pointsOfPart();
     void pointsRect_data();
     void pointsRect();
+    void gbkText_data();
     void gbkText();
 };
 
@@ -270,11 +272,29 @@ void TestDecoders::pointsRect()
     QCOMPARE(OrvaneUtil::getPointsRect(values.constData(), int(values.size())), expected);
 }
 
+void TestDecoders::gbkText_data()
+{
+    QTest::addColumn<bool>("withCodec");
+    QTest::addColumn<QByteArray>("gbk");
+    QTest::addColumn<QString>("expected");
+    const QByteArray daolu("\xb5\xc0\xc2\xb7");
+    QTest::newRow("GBK word") << true << daolu << QString::fromUtf8("\xe9\x81\x93\xe8\xb7\xaf");
+    QTest::newRow("no codec: a byte a character") << false << daolu << QString::fromLatin1(daolu);
+    QTest::newRow("past a zero byte") << true << QByteArray("A\0B", 3) << QString::fromLatin1("A\0B", 3);
+    QTest::newRow("empty") << true << QByteArray() << QString();
+}
+
 void TestDecoders::gbkText()
 {
-    OrvaneUtil util;
-    util.setQTextCodec(QTextCodec::codecForName("GBK"));
-    QCOMPARE(util.decode(QByteArray("\xb5\xc0\xc2\xb7")), QString::fromUtf8("\xe9\x81\x93\xe8\xb7\xaf"));
+    QFETCH(bool, withCodec);
+    QFETCH(QByteArray, gbk);
+    QFETCH(QString, expected);
+    QCOMPARE(decodeGbk(withCodec ? gbkCodec() : nullptr, gbk), expected);
+    if (withCodec) {
+        OrvaneUtil util;
+        util.setQTextCodec(gbkCodec());
+        QCOMPARE(util.decode(gbk), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDecoders)
