@@ -30,6 +30,13 @@ struct MapLayer
     FeatureStore features; // in file order; empty when featureCount <= 0
 
     void SetName(const QByteArray &newName) { name = newName; }
+    // Shown at every zoom, or shown up to a zoom above the whole map's
+    // (fullZoom): such a layer is drawn at once, so its bodies are decoded
+    // while the map loads.
+    bool decodesAtLoad(qint32 fullZoom) const
+    {
+        return (visible == 1 && zoomLimited == 0) || (zoomLimited == 1 && maxZoom > fullZoom);
+    }
     // Appends a feature, counted in featureCount.
     void addFeature(const MapFeatureData &feature)
     {

@@ -127,7 +127,7 @@ int OrvaneData::loaddata()
         return refuse("unit quotient unitScale/unitDivisor is 0");
     if (scaleX == 0)
         return refuse("scaleX is 0");
-    fullZoom = truncToInt(double(wrapMul(scaleX, wrapSub(maxX, minX))) / double(unitQuotient));
+    fullZoom = wholeMapZoom();
 
     if (layerCount > 0 && layerCount > stream->remaining() / minLayerRecordSize)
         return refuse("more layers than the file can hold");
@@ -187,10 +187,7 @@ int OrvaneData::readLayer(MapLayer &layer)
     if (stream->failed())
         return refuse("fields after the name cut short");
 
-    // Shown at every zoom, or shown up to a zoom above the whole map's: such
-    // a layer is drawn at once, so its bodies are decoded now.
-    layer.decodedAtLoad = (layer.visible == 1 && layer.zoomLimited == 0)
-                       || (layer.zoomLimited == 1 && layer.maxZoom > fullZoom);
+    layer.decodedAtLoad = layer.decodesAtLoad(fullZoom);
 
     if (layer.featureCount <= 0)
         return 0;
@@ -246,6 +243,11 @@ const char *OrvaneData::readFeature(MapLayer &layer)
     if (layer.decodedAtLoad)
         layer.features.decodeChecked(layer.features.size() - 1, *layout);
     return nullptr;
+}
+
+qint32 OrvaneData::wholeMapZoom() const
+{
+    return truncToInt(double(wrapMul(scaleX, wrapSub(maxX, minX))) / double(wrapDiv(unitScale, unitDivisor)));
 }
 
 void OrvaneData::cleardata()

@@ -7,7 +7,6 @@
 #include "StandardInput.h"
 #include "ToolArguments.h"
 #include "ToolPath.h"
-#include "WrapInt.h"
 
 #include <cpl_error.h>
 #include <gdal_priv.h>
@@ -549,28 +548,39 @@ bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error
     const auto scale = MapScale::choose(m_minX, m_minY, m_maxX, m_maxY, error);
     if (!scale)
         return false;
+    fillHeader(data, title, *scale);
+    fillLayers(data);
+    m_report.replacedCharacters = m_gbk.replacedCharacters;
+    m_report.textsWithReplacements = m_gbk.textsWithReplacements;
+    m_report.cutTexts = m_gbk.cutTexts;
+    return true;
+}
 
+void MapConverter::fillHeader(OrvaneData &data, const QString &title, const MapScale &scale)
+{
     data.leadingValue = 0;
     data.title = m_gbk.encodeField(title);
-    data.unitScale = scale->unitScale;
-    data.unitDivisor = scale->unitDivisor;
-    data.scaleX = scale->scaleX;
-    data.scaleY = scale->scaleY;
+    data.unitScale = scale.unitScale;
+    data.unitDivisor = scale.unitDivisor;
+    data.scaleX = scale.scaleX;
+    data.scaleY = scale.scaleY;
     data.minX = m_minX;
     data.minY = m_minY;
     data.maxX = m_maxX;
     data.maxY = m_maxY;
     data.layerCount = qint32(m_style.layers.size());
-    // The loader's measure: zoom value of the map's width without the inclusive unit.
-    data.fullZoom = truncToInt(double(wrapMul(data.scaleX, wrapSub(data.maxX, data.minX)))
-                               / double(wrapDiv(data.unitScale, data.unitDivisor)));
+    data.fullZoom = data.wholeMapZoom(); // as the loader will measure it
 
-    m_report.scale = *scale;
+    m_report.scale = scale;
     m_report.fullZoom = data.fullZoom;
     m_report.minLon = m_minX * degreesPerMapUnit, m_report.minLat = m_minY * degreesPerMapUnit;
     m_report.maxLon = m_maxX * degreesPerMapUnit, m_report.maxLat = m_maxY * degreesPerMapUnit;
-    m_report.layers.clear();
+}
 
+// One map layer per style layer, holding the features gathered for it.
+void MapConverter::fillLayers(OrvaneData &data)
+{
+    m_report.layers.clear();
     data.layers.clear();
     data.layers.resize(m_style.layers.size());
     for (size_t i = 0; i < m_style.layers.size(); ++i) {
@@ -587,12 +597,8 @@ bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error
         l.labelMaxZoom = s.labelMaxZoom;
         l.features = std::move(m_features[i]);
         l.featureCount = qint32(l.features.size());
-        l.decodedAtLoad = (l.visible == 1 && l.zoomLimited == 0) || (l.zoomLimited == 1 && l.maxZoom > data.fullZoom);
+        l.decodedAtLoad = l.decodesAtLoad(data.fullZoom);
         m_report.layers.push_back({s.name, l.featureCount, l.decodedAtLoad});
     }
     m_features.assign(m_style.layers.size(), {});
-    m_report.replacedCharacters = m_gbk.replacedCharacters;
-    m_report.textsWithReplacements = m_gbk.textsWithReplacements;
-    m_report.cutTexts = m_gbk.cutTexts;
-    return true;
 }

@@ -104,6 +104,8 @@ private:
     bool addShape(size_t layer, const QByteArray &name, const std::vector<const OGRSimpleCurve *> &lines,
                   const std::vector<const OGRPolygon *> &polygons);
     void addMapFeature(size_t layer, const QByteArray &name, QList<qint32> partLengths, QList<qint32> coords);
+    void fillHeader(OrvaneData &data, const QString &title, const MapScale &scale);
+    void fillLayers(OrvaneData &data);
     QByteArray nameOf(OGRFeature &feature, const QStringList &fields, const AttributeLookup &attribute);
 
     ConvertStyle m_style;
