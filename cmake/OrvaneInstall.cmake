@@ -1,5 +1,7 @@
 # What `cmake --install` lays out and `cpack -G DEB` packages:
 #   bin/orvane, bin/orvanetool
+#   lib/orvane/orvanetool-draw.so  orvanetool's drawing commands (its place
+#                          relative to bin/ is compiled into orvanetool)
 #   share/orvane/res/      the styles and the viewer's two pictures
 #   share/orvane/data/     the OpenStreetMap extract of the Beijing demo map
 #   share/orvane/scripts/  make-demo-root (and the make-demo-maps and the
@@ -12,6 +14,7 @@ set(ORVANE_SHARE ${CMAKE_INSTALL_DATADIR}/orvane)
 set(ORVANE_DOC ${CMAKE_INSTALL_DATADIR}/doc/orvane)
 
 install(TARGETS orvane orvanetool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS orvanetool-draw LIBRARY DESTINATION ${ORVANE_DRAWING_MODULE_DIR})
 install(FILES ${ORVANE_STYLES} ${CMAKE_SOURCE_DIR}/res/menubar.png ${CMAKE_SOURCE_DIR}/res/sp.png
         DESTINATION ${ORVANE_SHARE}/res)
 install(FILES ${CMAKE_SOURCE_DIR}/data/beijing-haidian-pku-tsinghua.osm DESTINATION ${ORVANE_SHARE}/data)

@@ -5,12 +5,12 @@
 #include "MapFileStream.h"
 #include "MapDataLog.h"
 #include "RawPath.h"
+#include "WidgetRepaint.h"
 #include "WrapInt.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstring>
-#include <QWidget>
 
 Q_LOGGING_CATEGORY(lcMapData, "orvane.mapdata", QtInfoMsg)
 
@@ -36,12 +36,12 @@ OrvaneData::~OrvaneData()
     cleartemplyr();
 }
 
-void OrvaneData::setOrvaneUtil(OrvaneUtil *newUtil, QWidget *newProgressWidget, const QString &newPath)
+void OrvaneData::setOrvaneUtil(OrvaneUtil *newUtil, QObject *newProgressWidget, const QString &newPath)
 {
     setOrvaneUtil(newUtil, newProgressWidget, QFile::encodeName(newPath));
 }
 
-void OrvaneData::setOrvaneUtil(OrvaneUtil *newUtil, QWidget *newProgressWidget, const QByteArray &rawPath)
+void OrvaneData::setOrvaneUtil(OrvaneUtil *newUtil, QObject *newProgressWidget, const QByteArray &rawPath)
 {
     util = newUtil;
     progressWidget = newProgressWidget;
@@ -144,7 +144,7 @@ int OrvaneData::loaddata()
     for (qint32 i = 0; i < layerCount; ++i) {
         ++layersRead;
         if (progressWidget && (i == 0 || i == layerCount - 1 || sinceRepaint.hasExpired(repaintIntervalMs))) {
-            progressWidget->repaint();
+            repaintWidget(progressWidget);
             sinceRepaint.start();
         }
         loaded.emplace_back();

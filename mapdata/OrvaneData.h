@@ -9,7 +9,6 @@
 class MapFileStream;
 class OrvaneUtil;
 class QFile;
-class QWidget;
 
 // The store of the opened map: header values, layers in file order and the
 // temporary layer "templayer" that holds a search result or a shown track.
@@ -24,9 +23,10 @@ public:
     ~OrvaneData() override;
 
     // The map file by the raw bytes of its path (as a folder listing gives
-    // them, GBK on the phone), or by a path in text.
-    void setOrvaneUtil(OrvaneUtil *util, QWidget *progressWidget, const QByteArray &rawPath);
-    void setOrvaneUtil(OrvaneUtil *util, QWidget *progressWidget, const QString &path);
+    // them, GBK on the phone), or by a path in text. progressWidget is the
+    // widget repainted while the layers are read (or none).
+    void setOrvaneUtil(OrvaneUtil *util, QObject *progressWidget, const QByteArray &rawPath);
+    void setOrvaneUtil(OrvaneUtil *util, QObject *progressWidget, const QString &path);
     int loaddata();
     int readLayer(MapLayer &layer);
     qint32 read8tolong();
@@ -64,7 +64,7 @@ public:
     MapFileStream *stream = nullptr; // its chunk buffer is given back after loading
     QFile *file = nullptr;
     OrvaneUtil *util = nullptr;
-    QWidget *progressWidget = nullptr;
+    QObject *progressWidget = nullptr; // a widget (util/WidgetRepaint.h)
 
 private:
     // nullptr when the record was read, else the check it failed.

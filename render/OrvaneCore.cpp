@@ -11,10 +11,10 @@
 #include "OrvaneData.h"
 #include "OrvaneFont.h"
 #include "OrvaneUtil.h"
+#include "WidgetRepaint.h"
 #include "WrapInt.h"
 
 #include <QPainter>
-#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -153,7 +153,7 @@ void OrvaneCore::EntireMap()
     getScale();
 }
 
-void OrvaneCore::setData(OrvaneData *data, OrvaneUtil *util, QWidget *widget)
+void OrvaneCore::setData(OrvaneData *data, OrvaneUtil *util, QObject *widget)
 {
     mapData = data;
     mapUtil = util;
@@ -230,7 +230,7 @@ void OrvaneCore::setMoveMapXY()
     moveCenterY = centreY(viewRect);
 }
 
-void OrvaneCore::MoveMap(int px, int py, int cx, int cy, QWidget *widget)
+void OrvaneCore::MoveMap(int px, int py, int cx, int cy, QObject *widget)
 {
     if (cx == px || cy == py)
         return;
@@ -246,6 +246,5 @@ void OrvaneCore::MoveMap(int px, int py, int cx, int cy, QWidget *widget)
     setMapCenterOffset(dx, dy);
     moveOffsetX = wrapSub(cx, px);
     moveOffsetY = wrapSub(cy, py);
-    if (widget)
-        widget->repaint();
+    repaintWidget(widget);
 }

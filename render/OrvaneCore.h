@@ -18,7 +18,6 @@ class OrvaneData;
 class OrvaneUtil;
 class QPainter;
 class QTextCodec;
-class QWidget;
 
 // The map view: which rectangle of the map is on screen, the transform between
 // map units (10^-7 degree) and pixels, zoom and pan, and the rendering of the
@@ -45,11 +44,11 @@ public:
     int getScaleValueX() const;
     void setZoom(int z);
     void EntireMap();
-    void setData(OrvaneData *data, OrvaneUtil *util, QWidget *widget);
+    void setData(OrvaneData *data, OrvaneUtil *util, QObject *widget);
     void repaint();
     void RectZoomMap(int sx0, int sy0, int sx1, int sy1, int mode);
     void setMoveMapXY();
-    void MoveMap(int px, int py, int cx, int cy, QWidget *widget);
+    void MoveMap(int px, int py, int cx, int cy, QObject *widget);
 
     // Drawing (OrvaneCoreDraw.cpp)
     void paint(QPainter *painter);
@@ -91,7 +90,7 @@ public:
     int moveOffsetX = 0;
     int moveOffsetY = 0;
     QTextCodec *codec = nullptr;
-    QWidget *mapWidget = nullptr;
+    QObject *mapWidget = nullptr; // a widget (util/WidgetRepaint.h)
     QFont labelFont;
     // When set, every black or blue label text drawn is appended here.
     std::vector<DrawnLabel> *labelLog = nullptr;

@@ -8,8 +8,9 @@
 // run function parses with parseToolArguments (ToolArguments.h), which gives
 // every subcommand the same --help, --version and error conventions; the
 // top level (orvanetool.cpp) adds `orvanetool help NAME` and lists `summary`.
-// A command that draws (pictures, text) runs on the GUI platform (offscreen);
-// every other one on a plain core application, which starts far lighter.
+// A command that draws (pictures, text) runs from the drawing module on the
+// GUI platform (offscreen, see DrawingModule.h); every other one on a plain
+// core application without the GUI libraries, which starts far lighter.
 struct ToolCommand
 {
     using Run = int (*)(const QStringList &arguments);

@@ -1,17 +1,15 @@
 // orvanetool: the command-line companion of the viewer. It shares the viewer's
 // own code: the same loader, view and search, without a window.
+#include "DrawingModule.h"
+#include "DrawingModuleLoader.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolPath.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTextStream>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 ToolCommand *&head()
@@ -92,23 +90,6 @@ ToolCommand *ToolCommand::first()
     return head();
 }
 
-namespace {
-// Without a runtime folder the toolkit warns on stderr, which would break
-// the promise of one line of reason there. Give it a private one.
-void providePrivateRuntimeFolder()
-{
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return;
-    const QByteArray runtime = "/tmp/orvanetool-runtime-" + QByteArray::number(uint(getuid()));
-    if (mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST) {
-        struct stat st{};
-        if (lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()
-            && (st.st_mode & 0777) == 0700)
-            qputenv("XDG_RUNTIME_DIR", runtime);
-    }
-}
-} // namespace
-
 int main(int argc, char **argv)
 {
     // The application takes its own options (-style, -platform, ...) out of
@@ -121,11 +102,13 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     std::unique_ptr<QCoreApplication> app;
     if (command && command->application == ToolCommand::Drawing) {
-        // Drawing needs fonts but no screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        providePrivateRuntimeFolder();
-        app = std::make_unique<QGuiApplication>(qtArgc, argv);
+        // The GUI application comes with the drawing module: no other
+        // command loads the GUI libraries.
+        QTextStream err(stderr);
+        const DrawingModule *module = loadDrawingModule(err);
+        if (!module)
+            return 2;
+        app.reset(module->startApplication(qtArgc, argv));
     } else {
         app = std::make_unique<QCoreApplication>(qtArgc, argv);
     }

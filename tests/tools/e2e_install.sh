@@ -91,8 +91,10 @@ for f in ./usr/bin/orvane ./usr/bin/orvanetool ./usr/share/orvane/res/osm-style.
          ./usr/share/orvane/scripts/make-demo-root ./usr/share/doc/orvane/ODbL-1.0.txt; do
   grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
 done
-# The packaged (stripped) tool works as well.
+# The packaged (stripped) tool works as well, its drawing module included.
 dpkg-deb -x "$deb" "$work/unpacked"
 (cd "$elsewhere" && "$work/unpacked/usr/bin/orvanetool" convert city.osm --out packaged.mapdata) >/dev/null 2>&1 ||
   fail "the packaged orvanetool convert failed"
+(cd "$elsewhere" && "$work/unpacked/usr/bin/orvanetool" render packaged.mapdata --out packaged.png) >"$work/render.out" 2>&1 ||
+  fail "the packaged orvanetool render failed: $(cat "$work/render.out")"
 echo "e2e install: 1 passed, 0 failed"

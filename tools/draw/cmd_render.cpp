@@ -6,13 +6,13 @@
 // heading whole degrees clockwise from up. --track shows a track file's
 // points as the window's track display does. MAP or TRACK "-" is standard
 // input, --out - standard output.
+#include "DrawingCommand.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "PositionMarker.h"
 #include "StandardInput.h"
 #include "ToolArguments.h"
-#include "ToolCommand.h"
 #include "ToolMap.h"
 #include "ToolOutput.h"
 #include "TrackLayer.h"
@@ -127,6 +127,5 @@ int runRender(const QStringList &arguments)
     return 0;
 }
 
-const ToolCommand command("render", "render a map file to a PNG picture as the viewer shows it", runRender,
-                          ToolCommand::Drawing);
+const DrawingCommand command("render", runRender);
 } // namespace

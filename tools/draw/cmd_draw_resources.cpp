@@ -1,10 +1,10 @@
 // orvanetool draw-resources --out DIR: draws the two pictures installed beside
 // the viewer, res/menubar.png (tool bar) and res/sp.png (help picture). The
 // committed files come from this command; run it again after changing a design.
+#include "DrawingCommand.h"
 #include "OrvaneFont.h"
 #include "ScreenGeometry.h"
 #include "ToolArguments.h"
-#include "ToolCommand.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -188,6 +188,5 @@ int run(const QStringList &arguments)
     return 0;
 }
 
-const ToolCommand command("draw-resources", "draw the tool bar and help pictures into a folder", run,
-                          ToolCommand::Drawing);
+const DrawingCommand command("draw-resources", run);
 } // namespace

@@ -1,0 +1,13 @@
+#include "WidgetRepaint.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+void repaintWidget(QObject *widget)
+{
+    if (!widget)
+        return;
+    const bool repainted = QMetaObject::invokeMethod(widget, "repaint", Qt::DirectConnection);
+    Q_ASSERT(repainted);
+    Q_UNUSED(repainted);
+}
