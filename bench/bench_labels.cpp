@@ -29,29 +29,18 @@ MapFeatureData makeFeature(QRandomGenerator &rng, int kind, int points, bool inV
 {
     MapFeatureData f;
     f.kind = kind;
-    f.decoded = true;
-    f.name = names[rng.bounded(4)];
-    f.nameLength = int(f.name.size());
+    f.setName(names[rng.bounded(4)]);
     f.color = qint32(rng.generate() & 0xffffff);
     const int offset = inView ? 0 : 10 * viewWidth; // well east of the view
     int x = offset + rng.bounded(viewWidth);
     int y = rng.bounded(viewHeight);
+    QList<qint32> coords;
     for (int i = 0; i < points; ++i) {
-        f.coords << x << y;
+        coords << x << y;
         x += rng.bounded(-800, 800);
         y += rng.bounded(-800, 800);
     }
-    f.partCount = 1;
-    f.partLengths << int(f.coords.size());
-    f.coordCount = int(f.coords.size());
-    f.minX = f.maxX = f.coords[0];
-    f.minY = f.maxY = f.coords[1];
-    for (int i = 0; i < f.coords.size(); i += 2) {
-        f.minX = std::min(f.minX, f.coords[i]);
-        f.maxX = std::max(f.maxX, f.coords[i]);
-        f.minY = std::min(f.minY, f.coords[i + 1]);
-        f.maxY = std::max(f.maxY, f.coords[i + 1]);
-    }
+    f.setGeometry({qint32(coords.size())}, std::move(coords));
     return f;
 }
 

@@ -49,25 +49,10 @@ void finish(MapLayer &l) { l.featureCount = qint32(l.features.size()); }
 // 4-corner region, `size` map units across.
 MapFeatureData feature(int kind, qint32 x, qint32 y, qint32 size, qint32 color)
 {
-    MapFeatureData f;
-    f.kind = kind;
-    f.color = color;
-    f.decoded = true;
-    if (kind == 1)
-        f.coords = {x, y};
-    else if (kind == 2)
-        f.coords = {x, y, x + size, y + size / 3, x + size / 2, y + size, x + size, y + size};
-    else
-        f.coords = {x, y, x + size, y, x + size, y + size, x, y + size};
-    f.partCount = 1;
-    f.partLengths = {qint32(f.coords.size())};
-    f.coordCount = qint32(f.coords.size());
-    const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), f.coordCount);
-    f.minX = box.x1;
-    f.minY = box.y1;
-    f.maxX = box.x2;
-    f.maxY = box.y2;
-    return f;
+    const QList<qint32> part = kind == 1 ? QList<qint32>{x, y}
+        : kind == 2 ? QList<qint32>{x, y, x + size, y + size / 3, x + size / 2, y + size, x + size, y + size}
+                    : QList<qint32>{x, y, x + size, y, x + size, y + size, x, y + size};
+    return MapFeatureData::decodedFeature(MapFeatureKind(kind), color, {part});
 }
 
 // `count` features of mixed kinds spread over the rectangle.

@@ -61,20 +61,13 @@ void buildScaledMap(OrvaneData &data, int count)
         f.id = i + 1;
         f.kind = l == 0 ? 3 : l == 1 ? 2 : 1;
         f.color = next(0xffffff);
-        f.decoded = true;
         const qint32 x = next(quint32(side)), y = next(quint32(side));
         const qint32 size = 200 + next(1300);
-        if (f.kind == 1)
-            f.coords = {x, y};
-        else if (f.kind == 2)
-            f.coords = {x, y, x + size / 2, y + size, x + size, y + size / 3};
-        else
-            f.coords = {x, y, x + size, y, x + size, y + size, x, y + size};
-        f.partLengths = {qint32(f.coords.size())};
-        f.name = names[next(4)];
-        f.nameLength = qint32(f.name.size());
-        const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), int(f.coords.size()));
-        f.minX = box.x1, f.minY = box.y1, f.maxX = box.x2, f.maxY = box.y2;
+        const QList<qint32> coords = f.kind == 1 ? QList<qint32>{x, y}
+            : f.kind == 2 ? QList<qint32>{x, y, x + size / 2, y + size, x + size, y + size / 3}
+                          : QList<qint32>{x, y, x + size, y, x + size, y + size, x, y + size};
+        f.setGeometry({qint32(coords.size())}, coords);
+        f.setName(names[next(4)]);
         data.layers[size_t(l)].features.push_back(f);
     }
     for (MapLayer &layer : data.layers)

@@ -36,12 +36,7 @@ void buildBenchMap(OrvaneData &data)
             f.nameLength = qint32(f.name.size());
             const qint32 x = data.minX + next(10000000);
             const qint32 y = data.minY + next(10000000);
-            f.coords = {x, y};
-            f.coordCount = 2;
-            f.partLengths = {2};
-            f.partCount = 1;
-            f.minX = f.maxX = x;
-            f.minY = f.maxY = y;
+            f.setGeometry({2}, {x, y});
         });
 }
 
