@@ -1,6 +1,7 @@
 #include "MapScale.h"
 
 #include "MapUnits.h"
+#include "ScreenGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
 constexpr int maxScaleX = 100;
 constexpr double stretchTolerance = 0.002;
 constexpr qint64 tapHeadroom = 32; // 2^5: five tap zoom-outs beyond the whole map
-constexpr qint64 smallestViewUnits = 240 * 5; // 240 pixels at the view's floor of 5 units per pixel
+constexpr qint64 smallestViewUnits = ScreenGeometry::width * 5; // the screen's width at the view's floor of 5 units per pixel
 } // namespace
 
 std::optional<MapScale> MapScale::choose(qint32 minX, qint32 minY, qint32 maxX, qint32 maxY, QString *error)
