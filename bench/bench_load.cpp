@@ -30,7 +30,7 @@ void buildBenchMap(OrvaneData &data)
             f.color = next(0xffffff);
             const qint32 x = data.minX + next(10000000);
             const qint32 y = data.minY + next(10000000);
-            const QList<qint32> parts = kind == 1 ? QList<qint32>{2} : kind == 2 ? QList<qint32>{8} : QList<qint32>{10, 6};
+            const QList<qint32> parts = kind == qint32(MapFeatureKind::Point) ? QList<qint32>{2} : kind == qint32(MapFeatureKind::Line) ? QList<qint32>{8} : QList<qint32>{10, 6};
             QList<qint32> coords;
             for (qint32 length : parts) {
                 for (int k = 0; k < length; k += 2) {

@@ -27,7 +27,7 @@ void buildBenchMap(OrvaneData &data)
             layer.visible = 0; // neither shown at every zoom nor zoom-limited: raw at load
         },
         [&](int, MapFeatureData &f, const BenchRandom &next) {
-            f.kind = 1;
+            f.kind = qint32(MapFeatureKind::Point);
             const int characters = 2 + next(5);
             for (int c = 0; c < characters; ++c) {
                 f.name.append(char(0xb0 + next(0xd8 - 0xb0)));
