@@ -15,7 +15,6 @@ namespace {
 // stylus, so a press there may both arm a drag and hit the menu button; the
 // tool buttons start two rows lower.
 using G = ScreenGeometry;
-using enum ScreenGeometry::Tool;
 constexpr int kMenuEntryHeight = 30; // pixels per menu entry when placing the menu
 
 bool inRect(int x, int y, int left, int top, int right, int bottom)
@@ -43,7 +42,7 @@ void OrvaneUI::mousePressEvent(QMouseEvent *event)
         dragging = 1;
         if (loadState != 1)
             shwomaplist(); // tapping the empty map opens the first map
-        if (toolIndex == Pan && loadState == 1)
+        if (toolIndex == G::Pan && loadState == 1)
             core->setMoveMapXY();
     }
 
@@ -52,17 +51,17 @@ void OrvaneUI::mousePressEvent(QMouseEvent *event)
         popupMenu->exec(mapToGlobal(QPoint(0, G::toolBarTop - kMenuEntryHeight * menuCount)));
     }
 
-    for (int i = 0; i < ToolCount; ++i) {
+    for (int i = 0; i < G::ToolCount; ++i) {
         const int left = G::firstToolLeft + G::toolWidth * i;
         if (!inRect(x, y, left, G::toolTop, left + G::toolWidth - 1, G::toolBarBottom))
             continue;
         toolIndex = i;
         helpShown = 0;
         repaintNow(); // the frame moves to the button
-        if (i == WholeMap && loadState == 1) {
+        if (i == G::WholeMap && loadState == 1) {
             core->EntireMap();
             map_repaint();
-        } else if (i == BluetoothGps) {
+        } else if (i == G::BluetoothGps) {
             menu_btgps();
         }
     }
@@ -75,9 +74,9 @@ void OrvaneUI::mouseMoveEvent(QMouseEvent *event)
         return;
     dragCurX = p.x();
     dragCurY = p.y();
-    if (toolIndex == ZoomIn || toolIndex == ZoomOut)
+    if (toolIndex == G::ZoomIn || toolIndex == G::ZoomOut)
         repaintNow(); // the rubber band follows
-    else if (toolIndex == Pan)
+    else if (toolIndex == G::Pan)
         core->MoveMap(dragStartX, dragStartY, p.x(), p.y(), this);
 }
 
@@ -86,11 +85,11 @@ void OrvaneUI::mouseReleaseEvent(QMouseEvent *event)
     const QPoint p = stylusPoint(event);
     if (loading == 1 || loadState != 1 || p.y() > mapAreaRect.height() || dragStartX == -1)
         return;
-    if (toolIndex != ZoomIn && toolIndex != ZoomOut && toolIndex != Pan)
+    if (toolIndex != G::ZoomIn && toolIndex != G::ZoomOut && toolIndex != G::Pan)
         return; // the drag stays armed until the next press
 
     // The rectangle ends where the stylus last moved, not at the release.
-    if (toolIndex == ZoomIn || toolIndex == ZoomOut)
+    if (toolIndex == G::ZoomIn || toolIndex == G::ZoomOut)
         core->RectZoomMap(dragStartX, dragStartY, dragCurX, dragCurY, toolIndex);
     dragging = 0;
     dragStartX = dragStartY = dragCurX = dragCurY = -1;

@@ -19,7 +19,6 @@ namespace {
 // window row toolBarTop + r (the tool buttons on rows 2..25).
 using G = ScreenGeometry;
 using Tool = ScreenGeometry::Tool;
-using enum ScreenGeometry::Tool;
 constexpr int kBarWidth = G::width, kBarHeight = G::toolBarHeight;
 constexpr int kFirstToolX = G::firstToolLeft, kToolWidth = G::toolWidth, kToolTop = G::toolTop - G::toolBarTop,
               kToolHeight = G::toolHeight;
@@ -33,17 +32,17 @@ void drawToolIcon(QPainter &p, Tool tool, int cx, int cy)
     p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     switch (tool) {
-    case ZoomIn:
-    case ZoomOut:
+    case G::ZoomIn:
+    case G::ZoomOut:
         // A magnifier with + or - in its glass.
         p.drawEllipse(QPointF(cx - 2, cy - 2), 6, 6);
         p.drawLine(QPointF(cx + 2.5, cy + 2.5), QPointF(cx + 7, cy + 7));
         p.setPen(QPen(kInk, 1.6));
         p.drawLine(QPointF(cx - 5, cy - 2), QPointF(cx + 1, cy - 2));
-        if (tool == ZoomIn)
+        if (tool == G::ZoomIn)
             p.drawLine(QPointF(cx - 2, cy - 5), QPointF(cx - 2, cy + 1));
         break;
-    case Pan: {
+    case G::Pan: {
         // Four arrows: the map moves every way.
         p.drawLine(cx - 7, cy, cx + 7, cy);
         p.drawLine(cx, cy - 7, cx, cy + 7);
@@ -57,7 +56,7 @@ void drawToolIcon(QPainter &p, Tool tool, int cx, int cy)
         }
         break;
     }
-    case WholeMap:
+    case G::WholeMap:
         // A small map inside corner brackets: fit the whole map.
         p.setPen(QPen(kInk, 1.6));
         for (const QPointF corner : {QPointF(-1, -1), QPointF(1, -1), QPointF(1, 1), QPointF(-1, 1)}) {
@@ -69,7 +68,7 @@ void drawToolIcon(QPainter &p, Tool tool, int cx, int cy)
         p.setPen(QPen(kInk, 1));
         p.drawRect(QRectF(cx - 4, cy - 3, 8, 6));
         break;
-    case BluetoothGps: {
+    case G::BluetoothGps: {
         // A "B" in a round badge.
         p.setBrush(QColor(40, 90, 200));
         p.setPen(Qt::NoPen);
@@ -80,7 +79,7 @@ void drawToolIcon(QPainter &p, Tool tool, int cx, int cy)
         p.drawText(QRect(cx - 9, cy - 8, 18, 16), Qt::AlignCenter, QStringLiteral("B"));
         break;
     }
-    case ToolCount:
+    case G::ToolCount:
         break;
     }
     p.restore();
@@ -115,7 +114,7 @@ QImage drawToolBar()
     p.setPen(kInk);
     p.drawText(menu, Qt::AlignCenter, QStringLiteral("Menu"));
 
-    for (int i = 0; i < ToolCount; ++i) {
+    for (int i = 0; i < G::ToolCount; ++i) {
         const QRect button(kFirstToolX + kToolWidth * i, kToolTop, kToolWidth, kToolHeight);
         drawButton(p, button.adjusted(1, 0, -1, -1));
         drawToolIcon(p, Tool(i), button.center().x() + 1, button.center().y() + 1);
@@ -149,9 +148,9 @@ QImage drawHelp()
     y += 6;
     p.drawText(10, y, QStringLiteral("Tool bar:"));
     y += step + 2;
-    const char *const legend[ToolCount] = {"zoom in: drag a box", "zoom out: drag a box", "pan: drag the map",
+    const char *const legend[G::ToolCount] = {"zoom in: drag a box", "zoom out: drag a box", "pan: drag the map",
                                            "show the whole map", "Bluetooth GPS"};
-    for (int i = 0; i < ToolCount; ++i) {
+    for (int i = 0; i < G::ToolCount; ++i) {
         drawToolIcon(p, Tool(i), 22, y - 5);
         p.setPen(kInk);
         p.drawText(40, y, QString::fromLatin1(legend[i]));
