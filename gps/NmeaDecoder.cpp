@@ -172,19 +172,6 @@ struct NmeaDecoder::Fields
     bool is(int k, char c) const { return size[k] == 1 && text[k][0] == c; }
 };
 
-namespace {
-// Sentences by tag; every other tag is ignored.
-struct TagRow
-{
-    char tag[4];
-    NmeaDecoder::Sentence sentence;
-};
-const TagRow kTags[] = {
-    {"RMC", NmeaDecoder::Rmc},
-    {"GGA", NmeaDecoder::Gga},
-};
-} // namespace
-
 // The body scan, sixteen bytes at a time: the exclusive or of all of them,
 // whether one is "*", and the fields cut at the commas until as many as the
 // handlers read are found. The last, partial step is the body's last sixteen
@@ -236,16 +223,9 @@ unsigned NmeaDecoder::scanBody(const char *body, qsizetype size, Fields &fields,
     return unsigned(wideSum & 0xff);
 }
 
-NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
+NmeaDecoder::Sentence NmeaDecoder::decodeSentence(Sentence sentence, const char *line, qsizetype size)
 {
-    // "$" talker(2) tag(3) ","
-    if (size < 7 || line[0] != '$' || line[6] != ',' || !knownTalker(line + 1))
-        return Ignored;
-    Sentence sentence = Ignored;
-    for (const TagRow &row : kTags)
-        if (line[3] == row.tag[0] && line[4] == row.tag[1] && line[5] == row.tag[2])
-            sentence = row.sentence;
-    if (sentence == Ignored)
+    if (!knownTalker(line + 1))
         return Ignored;
 
     // The body runs from after "$" to the first "*" or the end of the line;
