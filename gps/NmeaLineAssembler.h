@@ -48,20 +48,25 @@ template <typename OnLine> void NmeaLineAssembler::feed(const char *data, qsizet
 {
     const char *pos = data;
     const char *const end = data + size;
-    const char *chunk = data;
-    for (; end - chunk >= 64; chunk += 64) {
-        for (quint64 ends = lineEnds(chunk); ends; ends &= ends - 1) {
-            const char *const stop = chunk + std::countr_zero(ends);
+    // Only the first line can continue one kept from an earlier feed; the
+    // others lie whole in the data and are passed on from there.
+    bool continued = !m_kept.isEmpty() || m_overlong;
+    const auto lineEndsAt = [&](const char *stop) {
+        if (continued) {
             endLine(pos, stop, onLine);
-            pos = stop + 1;
+            continued = false;
+        } else if (stop > pos && stop - pos <= maxLineLength) {
+            onLine(pos, stop - pos);
         }
-    }
-    for (; chunk < end; ++chunk) {
-        if (*chunk == '\n' || *chunk == '\r') {
-            endLine(pos, chunk, onLine);
-            pos = chunk + 1;
-        }
-    }
+        pos = stop + 1;
+    };
+    const char *chunk = data;
+    for (; end - chunk >= 64; chunk += 64)
+        for (quint64 ends = lineEnds(chunk); ends; ends &= ends - 1)
+            lineEndsAt(chunk + std::countr_zero(ends));
+    for (; chunk < end; ++chunk)
+        if (*chunk == '\n' || *chunk == '\r')
+            lineEndsAt(chunk);
     keep(pos, end);
 }
 
