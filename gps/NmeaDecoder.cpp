@@ -141,7 +141,8 @@ qint32 minuteFractionUnits(const char *digits, qsizetype size)
 // (with four decimals exactly the classic (F * 166,666) / 10,000). A part that
 // is not a number counts 0; an empty text gives 0. Computed in 64 bits and
 // kept within 32, so no text can overflow.
-qint32 positionUnits(const char *text, qsizetype size, qsizetype degreeDigits, bool negative)
+// A template on the degree digits: the loops over them and the minutes unroll.
+template <qsizetype degreeDigits> qint32 positionUnits(const char *text, qsizetype size, bool negative)
 {
     const qsizetype d = qMin(degreeDigits, size);
     const qsizetype m = qMin<qsizetype>(2, size - d);
@@ -265,8 +266,8 @@ void NmeaDecoder::takeRmc(const Fields &f)
         m_fix.lat = 0;
         m_fix.lon = 0;
     } else {
-        m_fix.lat = positionUnits(f.text[3], f.size[3], 2, f.is(4, 'S'));
-        m_fix.lon = positionUnits(f.text[5], f.size[5], 3, f.is(6, 'W'));
+        m_fix.lat = positionUnits<2>(f.text[3], f.size[3], f.is(4, 'S'));
+        m_fix.lon = positionUnits<3>(f.text[5], f.size[5], f.is(6, 'W'));
     }
     m_fix.height = m_height;
 }
