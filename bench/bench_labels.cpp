@@ -4,14 +4,15 @@
 // never drawn, so the label pass must pass over them without decoding or
 // allocating; a pass that did would show here as a ratio far above 1.
 #include "BenchSupport.h"
+#include "GbkDecode.h"
 #include "MapFeatureData.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "ScreenGeometry.h"
 
 #include <QGuiApplication>
 #include <QRandomGenerator>
-#include <QTextCodec>
 
 namespace {
 // Map units: the view covers x 0..12000, y 0..14700 (scale 50, 240 by 294).
@@ -29,29 +30,18 @@ MapFeatureData makeFeature(QRandomGenerator &rng, int kind, int points, bool inV
 {
     MapFeatureData f;
     f.kind = kind;
-    f.decoded = true;
-    f.name = names[rng.bounded(4)];
-    f.nameLength = int(f.name.size());
+    f.setName(names[rng.bounded(4)]);
     f.color = qint32(rng.generate() & 0xffffff);
     const int offset = inView ? 0 : 10 * viewWidth; // well east of the view
     int x = offset + rng.bounded(viewWidth);
     int y = rng.bounded(viewHeight);
+    QList<qint32> coords;
     for (int i = 0; i < points; ++i) {
-        f.coords << x << y;
+        coords << x << y;
         x += rng.bounded(-800, 800);
         y += rng.bounded(-800, 800);
     }
-    f.partCount = 1;
-    f.partLengths << int(f.coords.size());
-    f.coordCount = int(f.coords.size());
-    f.minX = f.maxX = f.coords[0];
-    f.minY = f.maxY = f.coords[1];
-    for (int i = 0; i < f.coords.size(); i += 2) {
-        f.minX = std::min(f.minX, f.coords[i]);
-        f.maxX = std::max(f.maxX, f.coords[i]);
-        f.minY = std::min(f.minY, f.coords[i + 1]);
-        f.maxY = std::max(f.maxY, f.coords[i + 1]);
-    }
+    f.setGeometry({qint32(coords.size())}, std::move(coords));
     return f;
 }
 
@@ -77,9 +67,9 @@ void fillStore(OrvaneData &data)
     data.minY = 0;
     data.maxX = viewWidth - 1;
     data.maxY = viewHeight - 1;
-    data.layers.push_back(makeLayer(rng, 3, 6, 150, 5000));
-    data.layers.push_back(makeLayer(rng, 2, 8, 400, 20000));
-    data.layers.push_back(makeLayer(rng, 1, 1, 1500, 50000));
+    data.layers.push_back(makeLayer(rng, qint32(MapFeatureKind::Region), 6, 150, 5000));
+    data.layers.push_back(makeLayer(rng, qint32(MapFeatureKind::Line), 8, 400, 20000));
+    data.layers.push_back(makeLayer(rng, qint32(MapFeatureKind::Point), 1, 1500, 50000));
     data.layerCount = int(data.layers.size());
 }
 
@@ -96,10 +86,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     OrvaneUtil util;
-    util.setQTextCodec(QTextCodec::codecForName("GBK"));
+    util.setQTextCodec(gbkCodec());
     OrvaneData data;
     fillStore(data);
-    OrvaneCore core(240, 294);
+    OrvaneCore core(ScreenGeometry::width, ScreenGeometry::mapHeight);
     core.setData(&data, &util, nullptr);
 
     constexpr int renders = 50;

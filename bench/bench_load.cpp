@@ -5,7 +5,6 @@
 #include "BenchSupport.h"
 #include "MapFeatureData.h"
 #include "OrvaneData.h"
-#include "OrvaneUtil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,19 +30,15 @@ void buildBenchMap(OrvaneData &data)
             f.color = next(0xffffff);
             const qint32 x = data.minX + next(10000000);
             const qint32 y = data.minY + next(10000000);
-            const QList<qint32> parts = kind == 1 ? QList<qint32>{2} : kind == 2 ? QList<qint32>{8} : QList<qint32>{10, 6};
+            const QList<qint32> parts = kind == qint32(MapFeatureKind::Point) ? QList<qint32>{2} : kind == qint32(MapFeatureKind::Line) ? QList<qint32>{8} : QList<qint32>{10, 6};
+            QList<qint32> coords;
             for (qint32 length : parts) {
-                f.partLengths.append(length);
                 for (int k = 0; k < length; k += 2) {
-                    f.coords.append(x + next(2000));
-                    f.coords.append(y + next(2000));
+                    coords.append(x + next(2000));
+                    coords.append(y + next(2000));
                 }
             }
-            const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), int(f.coords.size()));
-            f.minX = box.x1;
-            f.minY = box.y1;
-            f.maxX = box.x2;
-            f.maxY = box.y2;
+            f.setGeometry(parts, std::move(coords));
         });
 }
 

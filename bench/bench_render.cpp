@@ -10,20 +10,21 @@
 //                  against copying the finished image with drawImage.
 // Stores are built in memory. Every figure is the median of paired runs.
 #include "BenchSupport.h"
+#include "GbkDecode.h"
 #include "MapFeatureData.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "ScreenGeometry.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QTextCodec>
 #include <memory>
 #include <random>
 
 namespace {
-constexpr int screenW = 240;
-constexpr int screenH = 294;
+constexpr int screenW = ScreenGeometry::width;
+constexpr int screenH = ScreenGeometry::mapHeight;
 
 std::unique_ptr<OrvaneData> makeStore(qint32 width, qint32 height)
 {
@@ -49,25 +50,10 @@ void finish(MapLayer &l) { l.featureCount = qint32(l.features.size()); }
 // 4-corner region, `size` map units across.
 MapFeatureData feature(int kind, qint32 x, qint32 y, qint32 size, qint32 color)
 {
-    MapFeatureData f;
-    f.kind = kind;
-    f.color = color;
-    f.decoded = true;
-    if (kind == 1)
-        f.coords = {x, y};
-    else if (kind == 2)
-        f.coords = {x, y, x + size, y + size / 3, x + size / 2, y + size, x + size, y + size};
-    else
-        f.coords = {x, y, x + size, y, x + size, y + size, x, y + size};
-    f.partCount = 1;
-    f.partLengths = {qint32(f.coords.size())};
-    f.coordCount = qint32(f.coords.size());
-    const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), f.coordCount);
-    f.minX = box.x1;
-    f.minY = box.y1;
-    f.maxX = box.x2;
-    f.maxY = box.y2;
-    return f;
+    const QList<qint32> part = kind == qint32(MapFeatureKind::Point) ? QList<qint32>{x, y}
+        : kind == qint32(MapFeatureKind::Line) ? QList<qint32>{x, y, x + size, y + size / 3, x + size / 2, y + size, x + size, y + size}
+                    : QList<qint32>{x, y, x + size, y, x + size, y + size, x, y + size};
+    return MapFeatureData::decodedFeature(MapFeatureKind(kind), color, {part});
 }
 
 // `count` features of mixed kinds spread over the rectangle.
@@ -124,9 +110,9 @@ void drawStraight(QPainter &painter, const std::vector<ScreenFeature> &features)
 {
     painter.fillRect(0, 0, screenW, screenH, Qt::white);
     for (const ScreenFeature &f : features) {
-        if (f.kind == 1) {
+        if (f.kind == qint32(MapFeatureKind::Point)) {
             painter.fillRect(f.points[0].x() - 2, f.points[0].y() - 2, 4, 4, f.colour);
-        } else if (f.kind == 2) {
+        } else if (f.kind == qint32(MapFeatureKind::Line)) {
             painter.setPen(f.colour);
             painter.drawPolyline(f.points);
         } else {
@@ -186,7 +172,7 @@ void benchMillion()
     auto small = build(0);
     auto big = build(999000);
     OrvaneUtil util;
-    util.setQTextCodec(QTextCodec::codecForName("GBK"));
+    util.setQTextCodec(gbkCodec());
     auto viewOf = [&](OrvaneData &data) {
         auto core = std::make_unique<OrvaneCore>(screenW, screenH);
         core->setData(&data, &util, nullptr);
@@ -224,7 +210,7 @@ void benchPan()
     core.setData(data.get(), &util, nullptr);
     core.repaint();
 
-    QImage window(screenW, 320, QImage::Format_RGB32);
+    QImage window(screenW, ScreenGeometry::height, QImage::Format_RGB32);
     QPainter painter(&window);
     core.paint(&painter); // the one render before the drag
     constexpr int steps = 2000;

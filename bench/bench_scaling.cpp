@@ -7,14 +7,15 @@
 // Prints one SCALE line per map; the zoomed view of the largest map against
 // that of the smallest is a figure of its own (goal: at most 2).
 #include "BenchSupport.h"
+#include "GbkDecode.h"
 #include "MapFeatureData.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "ScreenGeometry.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTextCodec>
 #include <QTextStream>
 #include <cmath>
 #include <memory>
@@ -22,8 +23,8 @@
 namespace {
 constexpr int sizes[] = {10000, 100000, 1000000, 4000000};
 constexpr qint32 unitsPerFeature = 1000; // the side of the map is sqrt(count) times this
-constexpr int screenW = 240;
-constexpr int screenH = 294;
+constexpr int screenW = ScreenGeometry::width;
+constexpr int screenH = ScreenGeometry::mapHeight;
 // The zoomed view: 24,000 map units wide (scale 100), at the map's centre.
 constexpr int zoomedWidth = 24000;
 
@@ -59,22 +60,15 @@ void buildScaledMap(OrvaneData &data, int count)
         const int l = i % 3;
         MapFeatureData f;
         f.id = i + 1;
-        f.kind = l == 0 ? 3 : l == 1 ? 2 : 1;
+        f.kind = l == 0 ? qint32(MapFeatureKind::Region) : l == 1 ? qint32(MapFeatureKind::Line) : qint32(MapFeatureKind::Point);
         f.color = next(0xffffff);
-        f.decoded = true;
         const qint32 x = next(quint32(side)), y = next(quint32(side));
         const qint32 size = 200 + next(1300);
-        if (f.kind == 1)
-            f.coords = {x, y};
-        else if (f.kind == 2)
-            f.coords = {x, y, x + size / 2, y + size, x + size, y + size / 3};
-        else
-            f.coords = {x, y, x + size, y, x + size, y + size, x, y + size};
-        f.partLengths = {qint32(f.coords.size())};
-        f.name = names[next(4)];
-        f.nameLength = qint32(f.name.size());
-        const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), int(f.coords.size()));
-        f.minX = box.x1, f.minY = box.y1, f.maxX = box.x2, f.maxY = box.y2;
+        const QList<qint32> coords = f.kind == qint32(MapFeatureKind::Point) ? QList<qint32>{x, y}
+            : f.kind == qint32(MapFeatureKind::Line) ? QList<qint32>{x, y, x + size / 2, y + size, x + size, y + size / 3}
+                          : QList<qint32>{x, y, x + size, y, x + size, y + size, x, y + size};
+        f.setGeometry({qint32(coords.size())}, coords);
+        f.setName(names[next(4)]);
         data.layers[size_t(l)].features.push_back(f);
     }
     for (MapLayer &layer : data.layers)
@@ -94,7 +88,7 @@ struct LoadedView
 std::unique_ptr<LoadedView> loadView(const QString &path)
 {
     auto v = std::make_unique<LoadedView>();
-    v->util.setQTextCodec(QTextCodec::codecForName("GBK"));
+    v->util.setQTextCodec(gbkCodec());
     v->data.setOrvaneUtil(&v->util, nullptr, path);
     if (v->data.loaddata() != OrvaneData::LoadOk)
         qFatal("the scaling map was refused");

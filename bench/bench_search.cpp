@@ -27,7 +27,7 @@ void buildBenchMap(OrvaneData &data)
             layer.visible = 0; // neither shown at every zoom nor zoom-limited: raw at load
         },
         [&](int, MapFeatureData &f, const BenchRandom &next) {
-            f.kind = 1;
+            f.kind = qint32(MapFeatureKind::Point);
             const int characters = 2 + next(5);
             for (int c = 0; c < characters; ++c) {
                 f.name.append(char(0xb0 + next(0xd8 - 0xb0)));
@@ -36,12 +36,7 @@ void buildBenchMap(OrvaneData &data)
             f.nameLength = qint32(f.name.size());
             const qint32 x = data.minX + next(10000000);
             const qint32 y = data.minY + next(10000000);
-            f.coords = {x, y};
-            f.coordCount = 2;
-            f.partLengths = {2};
-            f.partCount = 1;
-            f.minX = f.maxX = x;
-            f.minY = f.maxY = y;
+            f.setGeometry({2}, {x, y});
         });
 }
 

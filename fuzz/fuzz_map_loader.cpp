@@ -13,6 +13,7 @@
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "ScreenGeometry.h"
 
 #include <QImage>
 #include <QPainter>
@@ -36,9 +37,9 @@ void decodeAll(OrvaneData &data, const OrvaneUtil &util)
 
 void drawAndSearch(OrvaneData &data, OrvaneUtil &util)
 {
-    OrvaneCore core(240, 294);
+    OrvaneCore core(ScreenGeometry::width, ScreenGeometry::mapHeight);
     core.setData(&data, &util, nullptr);
-    QImage picture(240, 294, QImage::Format_RGB32);
+    QImage picture(ScreenGeometry::width, ScreenGeometry::mapHeight, QImage::Format_RGB32);
     {
         QPainter painter(&picture);
         core.repaint();

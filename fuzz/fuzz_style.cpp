@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
         return 0;
     }
     for (const StyleLayer &layer : style->layers) {
-        fuzzCheck(layer.kind >= StyleLayer::Point && layer.kind <= StyleLayer::Region, "every layer has a known kind");
+        fuzzCheck(isDrawnKind(qint32(layer.kind)), "every layer has a known kind");
         fuzzCheck(!layer.zoomLimited || layer.minZoom < layer.maxZoom, "a zoom range is not empty");
         fuzzCheck(!layer.labelZoomLimited || layer.labelMinZoom < layer.labelMaxZoom, "a label zoom range is not empty");
     }

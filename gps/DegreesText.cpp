@@ -1,7 +1,9 @@
 #include "DegreesText.h"
 
+#include "MapUnits.h"
+
 namespace {
-constexpr qint64 kUnitsPerDegree = 10000000;
+constexpr qint64 kUnitsPerDegree = mapUnitsPerDegree; // 64 bits: sums of degrees and decimals
 constexpr int kDecimals = 7; // one unit is the seventh decimal
 
 bool isDigit(QChar c)

@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+// A knot is one nautical mile an hour.
+constexpr double metresPerNauticalMile = 1852;
+
 // One position report: what a $GPRMC sentence gives, with the altitude of the
 // last $GPGGA before it, and also what one line of a track file holds.
 struct GpsFix

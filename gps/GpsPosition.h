@@ -1,4 +1,6 @@
 #pragma once
+#include "MapUnits.h"
+
 #include <QtGlobal>
 
 // A position is known when neither coordinate is 0: the receiver's fields
@@ -19,7 +21,7 @@ constexpr int kLongitudeLimit = 180;
 // means. lon and lat are map units of 10^-7 degree.
 inline bool positionInRange(qint32 lon, qint32 lat)
 {
-    constexpr qint32 latLimit = kLatitudeLimit * 10000000;
-    constexpr qint32 lonLimit = kLongitudeLimit * 10000000;
+    constexpr qint32 latLimit = kLatitudeLimit * mapUnitsPerDegree;
+    constexpr qint32 lonLimit = kLongitudeLimit * mapUnitsPerDegree;
     return lat >= -latLimit && lat <= latLimit && lon >= -lonLimit && lon <= lonLimit;
 }

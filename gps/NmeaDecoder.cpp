@@ -1,5 +1,6 @@
 #include "NmeaDecoder.h"
 
+#include "MapUnits.h"
 #include "NmeaBytes16.h"
 #include "WrapInt.h"
 
@@ -89,8 +90,8 @@ void copyField(QByteArray &to, const char *text, qsizetype size)
     std::memcpy(to.data(), text, size_t(size));
 }
 
-constexpr qint64 kUnitsPerDegree = 10000000;
-constexpr qint64 kUnitsPerMinute = 166666; // 10^7 / 60, truncated
+constexpr qint64 kUnitsPerDegree = mapUnitsPerDegree;
+constexpr qint64 kUnitsPerMinute = kUnitsPerDegree / 60; // 166666, truncated
 
 // trunc(0.d1d2...dn minutes * 166666) exactly, for any number of decimals:
 // the digits are multiplied by 166666 from the last one up, and what carries

@@ -21,15 +21,11 @@ bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data)
     FeatureStore points;
     GpsFix fix;
     while (points.size() < lines && reader.next(fix)) {
+        // A position and no part: drawn as a track mark, not as a map point.
         MapFeatureData point;
         point.id = qint32(points.size());
-        point.kind = 1;
-        point.color = 0;
-        point.nameLength = 0;
-        point.coords = {fix.lon, fix.lat};
-        point.minX = point.maxX = fix.lon;
-        point.minY = point.maxY = fix.lat;
-        point.decoded = true;
+        point.kind = qint32(MapFeatureKind::Point);
+        point.setGeometry({}, {fix.lon, fix.lat});
         points.push_back(point);
     }
     data.cleartemplyr();

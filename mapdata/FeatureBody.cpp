@@ -1,7 +1,8 @@
 #include "FeatureBody.h"
 
+#include "BigEndian.h"
+
 #include <QByteArray>
-#include <QtEndian>
 #include <cstring>
 
 std::optional<qint32> readBodyId(QByteArrayView body)
@@ -9,10 +10,10 @@ std::optional<qint32> readBodyId(QByteArrayView body)
     const auto *bytes = reinterpret_cast<const uchar *>(body.data());
     if (body.size() < 2)
         return std::nullopt;
-    const qint64 at = 2 + qint64(qFromBigEndian<quint16>(bytes)); // past the name, by its declared length
+    const qint64 at = 2 + qint64(readBigEndian16(bytes)); // past the name, by its declared length
     if (at + 4 > body.size())
         return std::nullopt;
-    return qFromBigEndian<qint32>(bytes + at);
+    return readBigEndian32(bytes + at);
 }
 
 void cutAtZero(QByteArray &text)
@@ -32,17 +33,17 @@ qint64 partLengthsOffset(const uchar *body, qint64 size)
 {
     if (size < 8)
         return 0;
-    const qint64 a = qFromBigEndian<quint16>(body);
+    const qint64 a = readBigEndian16(body);
     if (8 + a > size)
         return 0;
-    return 16 + a + qFromBigEndian<quint16>(body + 6 + a);
+    return 16 + a + readBigEndian16(body + 6 + a);
 }
 
 namespace {
 void toNativeOrder(uchar *field, qint64 count)
 {
     for (qint64 i = 0; i < count; ++i, field += 4)
-        qToUnaligned(qFromBigEndian<qint32>(field), field);
+        qToUnaligned(readBigEndian32(field), field);
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "BigEndian.h"
 #include <QByteArrayView>
-#include <QtEndian>
 #include <QtGlobal>
 #include <optional>
 
@@ -65,27 +65,27 @@ inline std::optional<FeatureBodyLayout> checkFeatureBody(const uchar *body, qint
     if (size < minFeatureBodySize)
         return std::nullopt;
     FeatureBodyLayout layout;
-    layout.nameLength = qFromBigEndian<quint16>(body);
+    layout.nameLength = readBigEndian16(body);
     qint64 at = 2 + qint64(layout.nameLength) + 4; // past the name and the id
     if (at + 2 > size)
         return std::nullopt;
-    layout.extraLength = qFromBigEndian<quint16>(body + at);
+    layout.extraLength = readBigEndian16(body + at);
     at += 2 + qint64(layout.extraLength) + 4; // past the second text and the colour
     if (at + 4 > size)
         return std::nullopt;
-    layout.partCount = qFromBigEndian<qint32>(body + at);
+    layout.partCount = readBigEndian32(body + at);
     at += 4;
     // The part lengths and the coordinate count must fit what is left.
     if (layout.partCount < 0 || 4 * qint64(layout.partCount) + 4 > size - at)
         return std::nullopt;
     qint64 partSum = 0;
     for (qint32 k = 0; k < layout.partCount; ++k, at += 4) {
-        const qint32 length = qFromBigEndian<qint32>(body + at);
+        const qint32 length = readBigEndian32(body + at);
         if (length < 0)
             return std::nullopt;
         partSum += length;
     }
-    layout.coordCount = qFromBigEndian<qint32>(body + at);
+    layout.coordCount = readBigEndian32(body + at);
     at += 4;
     if (layout.coordCount < 0 || partSum != layout.coordCount)
         return std::nullopt;

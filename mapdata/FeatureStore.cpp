@@ -1,10 +1,11 @@
 #include "FeatureStore.h"
 
+#include "BigEndian.h"
 #include "FeatureBody.h"
 #include "MapFeature.h"
 #include "MapFeatureData.h"
+#include "MapFeatureKind.h"
 
-#include <QtEndian>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -19,7 +20,7 @@ public:
 
     void put2(qint64 v)
     {
-        qToBigEndian(quint16(v), m_at);
+        writeBigEndian16(quint16(v), m_at);
         m_at += 2;
     }
     void put4(qint32 v)
@@ -210,7 +211,7 @@ void FeatureStore::decodeName(qsizetype index)
         return;
     if (r.bodySize < 2)
         return;
-    const quint16 a = qFromBigEndian<quint16>(r.body);
+    const quint16 a = readBigEndian16(r.body);
     if (2 + qint64(a) > r.bodySize)
         return; // a body too short for its name: the name stays unknown
     if (a == 0)
@@ -248,7 +249,7 @@ void FeatureStore::setDrawn(qsizetype index, bool drawn)
         return;
     r.flags |= Drawn;
     // Only kinds that drawing visits: the flag of any other stays as it is.
-    if (r.kind >= 1 && r.kind <= 3) {
+    if (isDrawnKind(r.kind)) {
         m_drawnUnsorted |= !m_drawn.empty() && m_drawn.back() >= quint32(index);
         m_drawn.push_back(quint32(index));
     }
@@ -316,7 +317,7 @@ qint64 knowableNameLength(const FeatureStore::Record &r)
 {
     if (r.bodySize < 2)
         return 0;
-    const qint64 a = qFromBigEndian<quint16>(r.body);
+    const qint64 a = readBigEndian16(r.body);
     return 2 + a <= r.bodySize ? a : 0;
 }
 } // namespace

@@ -1,9 +1,9 @@
 #include "MapFeature.h"
 
+#include "BigEndian.h"
 #include "FeatureBody.h"
 #include "MapFeatureData.h"
 
-#include <QtEndian>
 
 namespace {
 // Where the fields after the name stand in a body (see FeatureBody.h), from
@@ -19,8 +19,8 @@ struct TailOffsets
 
 TailOffsets tailOf(const uchar *body)
 {
-    const qint64 a = qFromBigEndian<quint16>(body);
-    const qint64 b = qFromBigEndian<quint16>(body + 6 + a);
+    const qint64 a = readBigEndian16(body);
+    const qint64 b = readBigEndian16(body + 6 + a);
     return {2 + a, 8 + a, b, 8 + a + b, 12 + a + b};
 }
 } // namespace
@@ -47,7 +47,7 @@ qint32 MapFeature::nameLength() const
     if (hasFields(r) || (r.flags & FeatureStore::NameKnown))
         return r.nameLength;
     // Known by a search's mark alone: the raw body holds the length.
-    return m_store->nameReached(m_index) ? qFromBigEndian<quint16>(r.body) : 0;
+    return m_store->nameReached(m_index) ? readBigEndian16(r.body) : 0;
 }
 
 QByteArrayView MapFeature::name() const
@@ -55,7 +55,7 @@ QByteArrayView MapFeature::name() const
     if (!hasName(*m_store, m_index))
         return {};
     const uchar *body = record().body;
-    return cutAtZero(QByteArrayView(body + 2, qFromBigEndian<quint16>(body)));
+    return cutAtZero(QByteArrayView(body + 2, readBigEndian16(body)));
 }
 
 qint32 MapFeature::id() const

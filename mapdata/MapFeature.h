@@ -1,5 +1,6 @@
 #pragma once
 #include "FeatureStore.h"
+#include "MapFeatureKind.h"
 #include "MapRect.h"
 
 #include <QByteArrayView>
@@ -22,7 +23,7 @@ public:
     MapFeature() = default;
     MapFeature(FeatureStore *store, qsizetype index) : m_store(store), m_index(index) {}
 
-    qint32 kind() const { return record().kind; } // 1 point, 2 line, 3 region
+    qint32 kind() const { return record().kind; } // a MapFeatureKind, or any other byte the file holds
     qint32 minX() const { return record().minX; }
     qint32 minY() const { return record().minY; }
     qint32 maxX() const { return record().maxX; }

@@ -1,12 +1,12 @@
 #include "MapFileStream.h"
 
+#include "BigEndian.h"
+
 #include <QIODevice>
-#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
-// Fields are big-endian. An 8-byte field keeps only its low four bytes: the
-// value 00 00 00 01 00 00 00 05 reads as 5, FF FF FF FF FF FF FF FE as -2.
+// Fields are big-endian; an 8-byte field keeps only its low four bytes (BigEndian.h).
 
 MapFileStream::MapFileStream(QIODevice &device, qint64 size)
     : m_device(device), m_size(size), m_buffer(std::make_unique_for_overwrite<uchar[]>(chunkSize))
@@ -45,19 +45,19 @@ bool MapFileStream::fill(qint64 count)
 qint32 MapFileStream::read8()
 {
     const uchar *p = take(8);
-    return p ? qFromBigEndian<qint32>(p + 4) : 0;
+    return p ? readBigEndian64Low(p) : 0;
 }
 
 qint32 MapFileStream::read4()
 {
     const uchar *p = take(4);
-    return p ? qFromBigEndian<qint32>(p) : 0;
+    return p ? readBigEndian32(p) : 0;
 }
 
 qint32 MapFileStream::read2()
 {
     const uchar *p = take(2);
-    return p ? qFromBigEndian<quint16>(p) : 0;
+    return p ? readBigEndian16(p) : 0;
 }
 
 qint32 MapFileStream::read1()

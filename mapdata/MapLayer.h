@@ -1,6 +1,7 @@
 #pragma once
 #include "FeatureStore.h"
 #include "MapFeature.h"
+#include "MapFeatureData.h"
 
 #include <QByteArray>
 
@@ -29,4 +30,17 @@ struct MapLayer
     FeatureStore features; // in file order; empty when featureCount <= 0
 
     void SetName(const QByteArray &newName) { name = newName; }
+    // Shown at every zoom, or shown up to a zoom above the whole map's
+    // (fullZoom): such a layer is drawn at once, so its bodies are decoded
+    // while the map loads.
+    bool decodesAtLoad(qint32 fullZoom) const
+    {
+        return (visible == 1 && zoomLimited == 0) || (zoomLimited == 1 && maxZoom > fullZoom);
+    }
+    // Appends a feature, counted in featureCount.
+    void addFeature(const MapFeatureData &feature)
+    {
+        features.push_back(feature);
+        featureCount = qint32(features.size());
+    }
 };

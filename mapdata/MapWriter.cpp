@@ -1,5 +1,6 @@
 #include "MapWriter.h"
 
+#include "BigEndian.h"
 #include "OrvaneData.h"
 
 #include <QSaveFile>
@@ -12,22 +13,9 @@ class FieldWriter
 public:
     explicit FieldWriter(QByteArray &out) : m_out(out) {}
 
-    void put8(qint32 v)
-    {
-        put4(v < 0 ? -1 : 0); // the sign, so that the 64-bit value equals v
-        put4(v);
-    }
-    void put4(qint32 v)
-    {
-        const auto u = static_cast<quint32>(v);
-        const char b[4] = {char(u >> 24), char(u >> 16), char(u >> 8), char(u)};
-        m_out.append(b, 4);
-    }
-    void put2(qint32 v)
-    {
-        const char b[2] = {char(v >> 8), char(v)};
-        m_out.append(b, 2);
-    }
+    void put8(qint32 v) { appendBigEndian64(m_out, v); }
+    void put4(qint32 v) { appendBigEndian32(m_out, v); }
+    void put2(qint32 v) { appendBigEndian16(m_out, quint16(v)); }
     void put1(qint32 v) { m_out.append(char(v)); }
     void putBytes(QByteArrayView bytes) { m_out.append(bytes); }
 
@@ -108,11 +96,7 @@ bool putFeature(QByteArray &out, MapFeature f, QString *error)
     const qint64 recordSize = 17 + qint64(out.size() - bodyAt);
     if (recordSize > std::numeric_limits<qint32>::max())
         return fail(error, QStringLiteral("feature %1 is too large").arg(f.id()));
-    const auto u = static_cast<quint32>(recordSize);
-    out[sizeAt] = char(u >> 24);
-    out[sizeAt + 1] = char(u >> 16);
-    out[sizeAt + 2] = char(u >> 8);
-    out[sizeAt + 3] = char(u);
+    writeBigEndian32(qint32(recordSize), reinterpret_cast<uchar *>(out.data() + sizeAt));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "OrvaneData.h"
 
+#include "BigEndian.h"
 #include "FeatureBody.h"
 #include "MapFileStream.h"
 #include "MapDataLog.h"
@@ -9,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QtEndian>
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcMapData, "orvane.mapdata", QtInfoMsg)
@@ -93,7 +93,7 @@ int OrvaneData::loaddata()
     // read would end the program. Its size now bounds every count in it.
     stream = new MapFileStream(*file, file->size());
 
-    auto refuse = [this](const char *why) {
+    auto refuse = [this](const QByteArray &why) {
         qCDebug(lcMapData) << "refusing" << path << ":" << why << "at byte" << (stream ? stream->pos() : 0);
         cleardata();
         return LoadMalformed;
@@ -127,7 +127,7 @@ int OrvaneData::loaddata()
         return refuse("unit quotient unitScale/unitDivisor is 0");
     if (scaleX == 0)
         return refuse("scaleX is 0");
-    fullZoom = truncToInt(double(wrapMul(scaleX, wrapSub(maxX, minX))) / double(unitQuotient));
+    fullZoom = wholeMapZoom();
 
     if (layerCount > 0 && layerCount > stream->remaining() / minLayerRecordSize)
         return refuse("more layers than the file can hold");
@@ -149,7 +149,7 @@ int OrvaneData::loaddata()
         }
         loaded.emplace_back();
         if (readLayer(loaded.back()) != 0)
-            return refuse("layer record malformed");
+            return refuse(QByteArrayLiteral("layer record malformed: ") + layerRefusal);
     }
     layers = std::move(loaded);
     stream->release(); // nothing of the file is held beyond the store
@@ -158,9 +158,15 @@ int OrvaneData::loaddata()
 
 int OrvaneData::readLayer(MapLayer &layer)
 {
-    if (!stream)
+    const auto refuse = [this](const char *why) {
+        layerRefusal = why;
         return LoadMalformed;
+    };
+    if (!stream)
+        return refuse("no file open");
     layer.name = stream->readBytes(read2toint());
+    if (stream->failed())
+        return refuse("name runs past the end of the file");
     cutAtZero(layer.name);
     layer.reserved1 = read8tolong();
     layer.reserved2 = read8tolong();
@@ -179,21 +185,18 @@ int OrvaneData::readLayer(MapLayer &layer)
     layer.reserved5 = read8tolong();
     layer.reservedByte2 = read1toint();
     if (stream->failed())
-        return LoadMalformed;
+        return refuse("fields after the name cut short");
 
-    // Shown at every zoom, or shown up to a zoom above the whole map's: such
-    // a layer is drawn at once, so its bodies are decoded now.
-    layer.decodedAtLoad = (layer.visible == 1 && layer.zoomLimited == 0)
-                       || (layer.zoomLimited == 1 && layer.maxZoom > fullZoom);
+    layer.decodedAtLoad = layer.decodesAtLoad(fullZoom);
 
     if (layer.featureCount <= 0)
         return 0;
     if (layer.featureCount > stream->remaining() / minFeatureRecordSize)
-        return LoadMalformed;
+        return refuse("more features than the file can hold");
 
     for (qint32 i = 0; i < layer.featureCount; ++i) {
-        if (!readFeature(layer))
-            return LoadMalformed;
+        if (const char *why = readFeature(layer))
+            return refuse(why);
     }
     return 0;
 }
@@ -202,26 +205,28 @@ int OrvaneData::readLayer(MapLayer &layer)
 // straight to its place in the layer's store, placed by its two text lengths
 // so that its geometry is aligned once decoded. The body's own lengths must
 // fill recordSize exactly; later decoding and drawing rely on it.
-bool OrvaneData::readFeature(MapLayer &layer)
+const char *OrvaneData::readFeature(MapLayer &layer)
 {
     const uchar *head = stream->take(featureRecordHeadSize);
     if (!head)
-        return false;
-    const qint32 recordSize = qFromBigEndian<qint32>(head);
+        return "feature record head cut short";
+    const qint32 recordSize = readBigEndian32(head);
     const qint32 kind = head[4];
-    const MapRect box{qFromBigEndian<qint32>(head + 5), qFromBigEndian<qint32>(head + 9),
-                      qFromBigEndian<qint32>(head + 13), qFromBigEndian<qint32>(head + 17)};
+    const MapRect box{readBigEndian32(head + 5), readBigEndian32(head + 9),
+                      readBigEndian32(head + 13), readBigEndian32(head + 17)};
     if (recordSize < recordHeadAfterSize)
-        return false;
+        return "feature recordSize smaller than its kind and box";
     const qint64 bodySize = qint64(recordSize) - recordHeadAfterSize;
     if (bodySize > stream->remaining())
-        return false;
+        return "feature body runs past the end of the file";
     std::optional<FeatureBodyLayout> layout;
     if (bodySize <= MapFileStream::chunkSize) {
         // Checked where it was read, then copied once.
         const uchar *source = stream->take(bodySize);
-        if (!source || !(layout = checkFeatureBody(source, bodySize)))
-            return false;
+        if (!source)
+            return "file ended inside a feature body";
+        if (!(layout = checkFeatureBody(source, bodySize)))
+            return "feature body's lengths or counts do not fit its recordSize";
         uchar *body = layer.features.appendBody(kind, box, quint32(bodySize),
                                                 16 + qint64(layout->nameLength) + layout->extraLength);
         std::memcpy(body, source, size_t(bodySize));
@@ -231,13 +236,20 @@ bool OrvaneData::readFeature(MapLayer &layer)
         const uchar *lengths = stream->peek(std::min<qint64>(bodySize, 8 + 65535));
         uchar *body = layer.features.appendBody(kind, box, quint32(bodySize),
                                                 lengths ? partLengthsOffset(lengths, bodySize) : 0);
-        if (!stream->readInto(body, bodySize) || !(layout = checkFeatureBody(body, bodySize)))
-            return false;
+        if (!stream->readInto(body, bodySize))
+            return "file ended inside a feature body";
+        if (!(layout = checkFeatureBody(body, bodySize)))
+            return "feature body's lengths or counts do not fit its recordSize";
         layer.features.layNames();
     }
     if (layer.decodedAtLoad)
         layer.features.decodeChecked(layer.features.size() - 1, *layout);
-    return true;
+    return nullptr;
+}
+
+qint32 OrvaneData::wholeMapZoom() const
+{
+    return truncToInt(double(wrapMul(scaleX, wrapSub(maxX, minX))) / double(wrapDiv(unitScale, unitDivisor)));
 }
 
 void OrvaneData::cleardata()

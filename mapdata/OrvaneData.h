@@ -35,6 +35,10 @@ public:
     qint32 read1toint();
     void cleardata();
     void cleartemplyr();
+    // The zoom value of the map's width without the inclusive unit:
+    // scaleX * (maxX - minX) / (unitScale / unitDivisor), in 32-bit
+    // arithmetic that wraps, the quotient truncated (what fullZoom holds).
+    qint32 wholeMapZoom() const;
 
     QByteArray path; // raw bytes, see util/RawPath.h
     qint32 leadingValue = 0;
@@ -63,5 +67,9 @@ public:
     QObject *progressWidget = nullptr; // a widget (util/WidgetRepaint.h)
 
 private:
-    bool readFeature(MapLayer &layer);
+    // nullptr when the record was read, else the check it failed.
+    const char *readFeature(MapLayer &layer);
+
+    // The check the last layer record that readLayer refused failed, for the log.
+    const char *layerRefusal = nullptr;
 };

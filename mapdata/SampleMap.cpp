@@ -2,16 +2,15 @@
 
 #include "MapFeatureData.h"
 #include "OrvaneData.h"
-#include "OrvaneUtil.h"
+#include "MapUnits.h"
 
 #include <QList>
-#include <initializer_list>
 
 namespace {
-// Degrees to map units of 10^-7 degree.
+// Degrees to map units; every degree here lies well within their range.
 qint32 units(double degrees)
 {
-    return qint32(degrees * 1e7 + (degrees < 0 ? -0.5 : 0.5));
+    return mapUnitsOf(degrees).value_or(0);
 }
 
 class LayerBuilder
@@ -20,29 +19,12 @@ public:
     LayerBuilder(MapLayer &layer, qint32 &nextId) : m_layer(layer), m_nextId(nextId) {}
 
     // Each part is a list of (longitude, latitude) pairs in degrees.
-    void add(int kind, const QByteArray &name, qint32 color, std::initializer_list<std::initializer_list<double>> parts)
+    void add(MapFeatureKind kind, const QByteArray &name, qint32 color, const QList<QList<double>> &parts)
     {
-        MapFeatureData f;
+        MapFeatureData f = MapFeatureData::decodedFeatureInDegrees(kind, color, parts);
         f.id = m_nextId++;
-        f.kind = kind;
-        f.name = name;
-        f.nameLength = qint32(name.size());
-        f.color = color;
-        for (const auto &part : parts) {
-            f.partLengths.append(qint32(part.size()));
-            for (double v : part)
-                f.coords.append(units(v));
-        }
-        f.partCount = qint32(f.partLengths.size());
-        f.coordCount = qint32(f.coords.size());
-        const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), int(f.coords.size()));
-        f.minX = box.x1;
-        f.minY = box.y1;
-        f.maxX = box.x2;
-        f.maxY = box.y2;
-        f.decoded = true;
-        m_layer.features.push_back(f);
-        m_layer.featureCount = qint32(m_layer.features.size());
+        f.setName(name);
+        m_layer.addFeature(f);
     }
 
 private:
@@ -60,16 +42,13 @@ MapLayer shownLayer(const QByteArray &name)
     return layer;
 }
 
-constexpr int point = 1;
-constexpr int line = 2;
-constexpr int region = 3;
+constexpr MapFeatureKind point = MapFeatureKind::Point;
+constexpr MapFeatureKind line = MapFeatureKind::Line;
+constexpr MapFeatureKind region = MapFeatureKind::Region;
 } // namespace
 
-void buildSampleMap(OrvaneData &data)
+void setSampleMapHeader(OrvaneData &data)
 {
-    data.cleardata();
-    data.leadingValue = 0;
-    data.title = "\xca\xbe\xc0\xfd\xb5\xd8\xcd\xbc Haidian sample"; // "示例地图"
     data.unitScale = 117260;
     data.unitDivisor = 10;
     data.scaleX = 100;
@@ -78,6 +57,14 @@ void buildSampleMap(OrvaneData &data)
     data.minY = units(39.93);
     data.maxX = units(116.35);
     data.maxY = units(40.01);
+}
+
+void buildSampleMap(OrvaneData &data)
+{
+    data.cleardata();
+    data.leadingValue = 0;
+    data.title = "\xca\xbe\xc0\xfd\xb5\xd8\xcd\xbc Haidian sample"; // "示例地图"
+    setSampleMapHeader(data);
 
     qint32 nextId = 1;
     data.layers.push_back(shownLayer("\xb9\xab\xd4\xb0 Parks")); // "公园"

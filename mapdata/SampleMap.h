@@ -10,3 +10,7 @@ class OrvaneData;
 //   unit quotient 117260 / 10 = 11726 = scaleX 100 / (0.0111319 m * cos 39.97)
 //   scaleY / scaleX = 130 / 100 ~ 1 / cos 39.97
 void buildSampleMap(OrvaneData &data);
+
+// The sample map's extent and scale fields alone, for other maps of the same
+// area; title, layers and the rest stay as they are.
+void setSampleMapHeader(OrvaneData &data);

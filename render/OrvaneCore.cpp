@@ -18,11 +18,6 @@
 #include <algorithm>
 
 namespace {
-qint32 inclusiveWidth(const MapRect &r) { return wrapAdd(wrapSub(r.x2, r.x1), 1); }
-qint32 inclusiveHeight(const MapRect &r) { return wrapAdd(wrapSub(r.y2, r.y1), 1); }
-qint32 centreX(const MapRect &r) { return wrapAdd(r.x1, wrapDiv(inclusiveWidth(r), 2)); }
-qint32 centreY(const MapRect &r) { return wrapAdd(r.y1, wrapDiv(inclusiveHeight(r), 2)); }
-
 // The unit quotient of the zoom value: unitScale / unitDivisor, truncated.
 qint32 unitQuotient(const OrvaneData &d) { return wrapDiv(d.unitScale, d.unitDivisor); }
 

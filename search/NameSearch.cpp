@@ -1,6 +1,7 @@
 #include "NameSearch.h"
 
 #include "GbkCharacter.h"
+#include "GbkDecode.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
@@ -29,7 +30,7 @@ bool nameMatchesKey(QByteArrayView name, QByteArrayView key)
 
 std::optional<QByteArray> searchKeyFromTyped(QTextCodec *gbk, const QString &typed)
 {
-    QTextCodec *codec = gbk ? gbk : QTextCodec::codecForName("GBK");
+    QTextCodec *codec = gbk ? gbk : gbkCodec();
     QTextCodec::ConverterState state;
     const QByteArray key = codec->fromUnicode(typed.constData(), int(typed.size()), &state);
     if (state.invalidChars > 0)

@@ -4,6 +4,8 @@
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "MapFeatureKind.h"
+#include "MapRect.h"
 #include "WrapInt.h"
 
 namespace {
@@ -46,12 +48,6 @@ bool carriesId(MapFeature feature, const OrvaneUtil &util, qint32 id)
     if (feature.decoded())
         return feature.id() == id;
     return readBodyId(feature.body()) == id;
-}
-
-// Centre of an inclusive box: x1 + (x2 - x1 + 1) / 2, truncating.
-qint32 centreOf(qint32 low, qint32 high)
-{
-    return wrapAdd(low, wrapDiv(wrapAdd(wrapSub(high, low), 1), 2));
 }
 } // namespace
 
@@ -105,8 +101,8 @@ void zoomToFeature(OrvaneCore &core, MapFeature feature)
     if (values == 0)
         return; // no box to show: the view stays where it is
     const MapRect box = OrvaneUtil::getPointsRect(coords.data(), values);
-    if (feature.kind() == 1) {
-        core.setMapCenter(centreOf(box.x1, box.x2), centreOf(box.y1, box.y2));
+    if (MapFeatureKind(feature.kind()) == MapFeatureKind::Point) {
+        core.setMapCenter(centreX(box), centreY(box));
         core.setZoom(2000);
         return;
     }

@@ -171,11 +171,11 @@ public:
 
         const QString kind = o.value(u"kind").toString();
         if (kind == u"point")
-            l.kind = StyleLayer::Point;
+            l.kind = MapFeatureKind::Point;
         else if (kind == u"line")
-            l.kind = StyleLayer::Line;
+            l.kind = MapFeatureKind::Line;
         else if (kind == u"region")
-            l.kind = StyleLayer::Region;
+            l.kind = MapFeatureKind::Region;
         else
             fail(o.contains(u"kind") ? path + QStringLiteral(".kind") : path,
                  QStringLiteral("unknown kind '%1' (point, line or region)").arg(kind));
@@ -186,7 +186,7 @@ public:
             fail(path + QStringLiteral(".colour"), QStringLiteral("bad colour '%1' (write #rrggbb)").arg(colour));
         l.colour = colour.mid(1).toUInt(nullptr, 16);
         if (boolean(o, path, "outline", false)) {
-            if (l.kind != StyleLayer::Region)
+            if (l.kind != MapFeatureKind::Region)
                 fail(path + QStringLiteral(".outline"), QStringLiteral("only a region can be drawn as an outline"));
             l.colour = 0xFF000000u; // drawn as a black outline, not filled
         }
@@ -229,7 +229,7 @@ public:
             l.nameFields = v.isNull() ? QStringList() : strings(v, path + QStringLiteral(".nameField"), QStringLiteral("'nameField'"));
         }
         l.rings = boolean(o, path, "rings", false);
-        if (l.rings && l.kind != StyleLayer::Line)
+        if (l.rings && l.kind != MapFeatureKind::Line)
             fail(path + QStringLiteral(".rings"), QStringLiteral("only a line layer can take the rings of regions"));
         l.passOn = boolean(o, path, "passOn", false);
         return l;

@@ -1,4 +1,6 @@
 #pragma once
+#include "MapFeatureKind.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -24,10 +26,8 @@
 //   }
 struct StyleLayer
 {
-    enum Kind { Point = 1, Line = 2, Region = 3 };
-
     QString name;
-    Kind kind = Point;
+    MapFeatureKind kind = MapFeatureKind::Point;
     quint32 colour = 0;          // 0xRRGGBB, or 0xFF000000 for an outline-only region
     bool visible = true;
     bool zoomLimited = false;

@@ -13,7 +13,7 @@
 #include <optional>
 
 namespace {
-constexpr double kKnotsPerMetreSecond = 3600.0 / 1852.0;
+constexpr double kKnotsPerMetreSecond = 3600.0 / metresPerNauticalMile;
 constexpr int kDegreesInCircle = 360;
 
 // A decimal number times `factor`, rounded to the nearest whole number; 0

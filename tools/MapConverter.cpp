@@ -1,12 +1,12 @@
 #include "MapConverter.h"
 
 #include "MapFeatureData.h"
+#include "MapUnits.h"
 #include "OtherTags.h"
 #include "OrvaneData.h"
 #include "StandardInput.h"
 #include "ToolArguments.h"
 #include "ToolPath.h"
-#include "WrapInt.h"
 
 #include <cpl_error.h>
 #include <gdal_priv.h>
@@ -22,16 +22,15 @@
 
 namespace {
 
-// Degrees to map units of 10^-7 degree, rounded to the nearest unit: OSM
-// stores exactly seven decimals, and rounding keeps them exact where
-// truncation would move a few percent of the points by one unit.
+// Degrees to map units, rounded to the nearest unit: OSM stores exactly
+// seven decimals, and rounding keeps them exact where truncation would move a
+// few percent of the points by one unit.
 bool toUnits(double degrees, qint32 &units)
 {
-    const double scaled = degrees * 1e7;
-    if (!std::isfinite(scaled) || std::abs(scaled) > 2147483647.0)
-        return false;
-    units = qint32(std::llround(scaled));
-    return true;
+    const std::optional<qint32> rounded = mapUnitsOf(degrees);
+    if (rounded)
+        units = *rounded;
+    return rounded.has_value();
 }
 
 // Appends a line string's points as map units, leaving out points that round
@@ -264,15 +263,16 @@ bool MapConverter::readSources(const ClipArea &area, const Progress &progress, Q
     return true;
 }
 
-bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &progress, QString *error)
+namespace {
+// One transformation per source layer; none where the layer is already in
+// WGS 84 degrees or declares no reference system (GeoJSON's default).
+using LayerTransforms = std::unordered_map<OGRLayer *, std::unique_ptr<OGRCoordinateTransformation>>;
+
+bool makeTransforms(GDALDataset &dataset, const QString &path, LayerTransforms &transforms, QString *error)
 {
-    GDALDataset &dataset = *source.dataset;
     OGRSpatialReference wgs84;
     wgs84.SetWellKnownGeogCS("WGS84");
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    // One transformation per source layer; none where the layer is already in
-    // WGS 84 degrees or declares no reference system (GeoJSON's default).
-    std::unordered_map<OGRLayer *, std::unique_ptr<OGRCoordinateTransformation>> transforms;
     for (OGRLayer *layer : dataset.GetLayers()) {
         const OGRSpatialReference *srs = layer->GetSpatialRef();
         std::unique_ptr<OGRCoordinateTransformation> transform;
@@ -283,12 +283,22 @@ bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &
             if (!transform) {
                 if (error)
                     *error = QStringLiteral("%1: layer '%2' cannot be reprojected to WGS 84")
-                                 .arg(source.path, QString::fromUtf8(layer->GetName()));
+                                 .arg(path, QString::fromUtf8(layer->GetName()));
                 return false;
             }
         }
         transforms.emplace(layer, std::move(transform));
     }
+    return true;
+}
+} // namespace
+
+bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &progress, QString *error)
+{
+    GDALDataset &dataset = *source.dataset;
+    LayerTransforms transforms;
+    if (!makeTransforms(dataset, source.path, transforms, error))
+        return false;
 
     // The dataset-wide reader: the OSM driver needs its layers read interleaved.
     // A driver ends a damaged file (an extract cut short, a truncated .shp) by
@@ -313,49 +323,66 @@ bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &
         if (progress)
             progress(source.path, fraction);
         ++m_report.sourceFeatures;
-        OGRGeometry *geometry = feature->GetGeometryRef();
-        if (!geometry || geometry->IsEmpty()) {
-            ++m_report.unusableGeometry;
-            continue;
-        }
-        std::unique_ptr<OGRGeometry> linear;
-        if (geometry->hasCurveGeometry()) {
-            linear.reset(geometry->getLinearGeometry());
-            geometry = linear.get();
-        }
-        if (OGRCoordinateTransformation *t = transforms[layer].get()) {
-            if (!linear) {
-                linear.reset(geometry->clone());
-                geometry = linear.get();
-            }
-            if (geometry->transform(t) != OGRERR_NONE) {
-                ++m_report.unusableGeometry;
-                continue;
-            }
-        }
-        if (clip) {
-            OGREnvelope env;
-            geometry->getEnvelope(&env);
-            if (!clip->meets(env)) {
-                ++m_report.outsideClip;
-                continue;
-            }
-            if (!clip->holds(env)) {
-                // Cut at the edge: the part inside stays, lines end and
-                // regions close along the area's edge.
-                std::unique_ptr<OGRGeometry> cut(geometry->Intersection(clip->shape.get()));
-                if (!cut || cut->IsEmpty()) {
-                    ++m_report.outsideClip;
-                    continue;
-                }
-                linear = std::move(cut);
-                geometry = linear.get();
-            }
-        }
-        takeFeature(*feature, QString::fromUtf8(layer->GetName()), *geometry);
+        std::unique_ptr<OGRGeometry> owned;
+        if (OGRGeometry *geometry = mapGeometry(*feature, transforms[layer].get(), clip, owned))
+            takeFeature(*feature, QString::fromUtf8(layer->GetName()), *geometry);
     }
     if (progress)
         progress(source.path, 1.0);
+    return readEnded(source, readError, featuresBeforeError, error);
+}
+
+// The feature's geometry made linear, in WGS 84 and cut to the area, or
+// nullptr (counted) when nothing of it is left. A geometry made anew is held
+// by `owned`.
+OGRGeometry *MapConverter::mapGeometry(OGRFeature &feature, OGRCoordinateTransformation *transform, const Clip *clip,
+                                       std::unique_ptr<OGRGeometry> &owned)
+{
+    OGRGeometry *geometry = feature.GetGeometryRef();
+    if (!geometry || geometry->IsEmpty()) {
+        ++m_report.unusableGeometry;
+        return nullptr;
+    }
+    if (geometry->hasCurveGeometry()) {
+        owned.reset(geometry->getLinearGeometry());
+        geometry = owned.get();
+    }
+    if (transform) {
+        if (!owned) {
+            owned.reset(geometry->clone());
+            geometry = owned.get();
+        }
+        if (geometry->transform(transform) != OGRERR_NONE) {
+            ++m_report.unusableGeometry;
+            return nullptr;
+        }
+    }
+    if (!clip)
+        return geometry;
+    OGREnvelope env;
+    geometry->getEnvelope(&env);
+    if (!clip->meets(env)) {
+        ++m_report.outsideClip;
+        return nullptr;
+    }
+    if (clip->holds(env))
+        return geometry;
+    // Cut at the edge: the part inside stays, lines end and regions close
+    // along the area's edge.
+    std::unique_ptr<OGRGeometry> cut(geometry->Intersection(clip->shape.get()));
+    if (!cut || cut->IsEmpty()) {
+        ++m_report.outsideClip;
+        return nullptr;
+    }
+    owned = std::move(cut);
+    return owned.get();
+}
+
+// After the last feature of a source: a read error GDAL raised refuses the
+// conversion, or with keepGoing goes into the report.
+bool MapConverter::readEnded(const Source &source, const QString &readError, int featuresBeforeError,
+                             QString *error)
+{
     if (readError.isEmpty())
         return true;
     const QString what = QStringLiteral("%1: GDAL failed to read it after %2 features (%3)")
@@ -380,6 +407,42 @@ QByteArray MapConverter::nameOf(OGRFeature &, const QStringList &fields, const A
     return QByteArray();
 }
 
+namespace {
+// The parts of one line or region feature, curve by curve. A curve with a
+// point beyond the coordinate range, or with fewer points than it needs, is
+// left out; the first kind also marks the feature as partly unusable.
+struct PartCollector
+{
+    QList<qint32> partLengths;
+    QList<qint32> coords;
+    bool beyondRange = false;
+
+    bool add(const OGRSimpleCurve &curve, int fewestPoints)
+    {
+        const qsizetype before = coords.size();
+        int points = 0;
+        if (!appendPoints(curve, coords, points)) {
+            beyondRange = true;
+            coords.resize(before);
+            return false;
+        }
+        if (points < fewestPoints) {
+            coords.resize(before);
+            return false;
+        }
+        partLengths << qint32(2 * points);
+        return true;
+    }
+};
+
+bool layerFits(const StyleLayer &layer, const Pieces &pieces)
+{
+    return (layer.kind == MapFeatureKind::Point && !pieces.points.empty())
+        || (layer.kind == MapFeatureKind::Line && (!pieces.lines.empty() || (layer.rings && !pieces.polygons.empty())))
+        || (layer.kind == MapFeatureKind::Region && !pieces.polygons.empty());
+}
+} // namespace
+
 void MapConverter::takeFeature(OGRFeature &feature, const QString &sourceLayer, OGRGeometry &geometry)
 {
     Pieces pieces;
@@ -391,67 +454,14 @@ void MapConverter::takeFeature(OGRFeature &feature, const QString &sourceLayer, 
     bool unusable = false;
     for (size_t i = 0; i < m_style.layers.size(); ++i) {
         const StyleLayer &layer = m_style.layers[i];
-        const bool fits = (layer.kind == StyleLayer::Point && !pieces.points.empty())
-            || (layer.kind == StyleLayer::Line && (!pieces.lines.empty() || (layer.rings && !pieces.polygons.empty())))
-            || (layer.kind == StyleLayer::Region && !pieces.polygons.empty());
-        if (!fits || !styleLayerTakes(layer, sourceLayer, attribute))
+        if (!layerFits(layer, pieces) || !styleLayerTakes(layer, sourceLayer, attribute))
             continue;
         taken = true;
         const QByteArray name = nameOf(feature, layer.nameFields.value_or(m_style.nameFields), attribute);
-
-        if (layer.kind == StyleLayer::Point) {
-            // A map point is one position: a multipoint becomes several features.
-            for (const OGRPoint *p : pieces.points) {
-                Parts parts;
-                qint32 x, y;
-                if (!toUnits(p->getX(), x) || !toUnits(p->getY(), y)) {
-                    unusable = true;
-                    continue;
-                }
-                parts.coords << x << y;
-                parts.partLengths << 2;
-                addMapFeature(i, name, std::move(parts));
-            }
-        } else {
-            Parts parts;
-            bool ok = true;
-            auto addCurve = [&](const OGRSimpleCurve &curve, int fewestPoints) {
-                const qsizetype before = parts.coords.size();
-                int points = 0;
-                if (!appendPoints(curve, parts.coords, points)) {
-                    ok = false;
-                    parts.coords.resize(before);
-                    return false;
-                }
-                if (points < fewestPoints) {
-                    parts.coords.resize(before);
-                    return false;
-                }
-                parts.partLengths << qint32(2 * points);
-                return true;
-            };
-            if (layer.kind == StyleLayer::Line) {
-                for (const OGRSimpleCurve *line : pieces.lines)
-                    addCurve(*line, 2);
-            }
-            if (layer.kind == StyleLayer::Region || layer.rings) {
-                // Each polygon: its outer ring, then its holes as the parts after it.
-                for (const OGRPolygon *polygon : pieces.polygons) {
-                    const OGRLinearRing *outer = polygon->getExteriorRing();
-                    const int ringPoints = layer.kind == StyleLayer::Region ? 4 : 2; // closed: 3 corners + the first again
-                    if (!outer || !addCurve(*outer, ringPoints))
-                        continue;
-                    for (int h = 0; h < polygon->getNumInteriorRings(); ++h)
-                        addCurve(*polygon->getInteriorRing(h), ringPoints);
-                }
-            }
-            if (!ok)
-                unusable = true;
-            if (!parts.partLengths.isEmpty())
-                addMapFeature(i, name, std::move(parts));
-            else
-                unusable = true;
-        }
+        const bool complete = layer.kind == MapFeatureKind::Point ? addPoints(i, name, pieces.points)
+                                                                  : addShape(i, name, pieces.lines, pieces.polygons);
+        if (!complete)
+            unusable = true;
         if (!layer.passOn)
             break;
     }
@@ -461,27 +471,59 @@ void MapConverter::takeFeature(OGRFeature &feature, const QString &sourceLayer, 
         ++m_report.unusableGeometry;
 }
 
-void MapConverter::addMapFeature(size_t layer, const QByteArray &name, Parts parts)
+// A map point is one position: a multipoint becomes several features. False
+// when a point lay beyond the coordinate range.
+bool MapConverter::addPoints(size_t layer, const QByteArray &name, const std::vector<const OGRPoint *> &points)
+{
+    bool complete = true;
+    for (const OGRPoint *p : points) {
+        qint32 x, y;
+        if (!toUnits(p->getX(), x) || !toUnits(p->getY(), y)) {
+            complete = false;
+            continue;
+        }
+        addMapFeature(layer, name, {2}, {x, y});
+    }
+    return complete;
+}
+
+// One line or region feature of all the pieces the layer takes. False when a
+// curve lay beyond the coordinate range or nothing was left.
+bool MapConverter::addShape(size_t layer, const QByteArray &name, const std::vector<const OGRSimpleCurve *> &lines,
+                            const std::vector<const OGRPolygon *> &polygons)
+{
+    const StyleLayer &style = m_style.layers[layer];
+    PartCollector parts;
+    if (style.kind == MapFeatureKind::Line) {
+        for (const OGRSimpleCurve *line : lines)
+            parts.add(*line, 2);
+    }
+    if (style.kind == MapFeatureKind::Region || style.rings) {
+        // Each polygon: its outer ring, then its holes as the parts after it.
+        const int ringPoints = style.kind == MapFeatureKind::Region ? 4 : 2; // closed: 3 corners + the first again
+        for (const OGRPolygon *polygon : polygons) {
+            const OGRLinearRing *outer = polygon->getExteriorRing();
+            if (!outer || !parts.add(*outer, ringPoints))
+                continue;
+            for (int h = 0; h < polygon->getNumInteriorRings(); ++h)
+                parts.add(*polygon->getInteriorRing(h), ringPoints);
+        }
+    }
+    if (parts.partLengths.isEmpty())
+        return false;
+    addMapFeature(layer, name, std::move(parts.partLengths), std::move(parts.coords));
+    return !parts.beyondRange;
+}
+
+void MapConverter::addMapFeature(size_t layer, const QByteArray &name, QList<qint32> partLengths,
+                                 QList<qint32> coords)
 {
     MapFeatureData f;
     f.id = m_nextId++;
-    f.name = name;
-    f.nameLength = qint32(name.size());
+    f.setName(name);
     f.color = qint32(m_style.layers[layer].colour);
-    f.kind = m_style.layers[layer].kind;
-    f.minX = f.maxX = parts.coords.at(0);
-    f.minY = f.maxY = parts.coords.at(1);
-    for (qsizetype i = 0; i + 1 < parts.coords.size(); i += 2) {
-        f.minX = qMin(f.minX, parts.coords.at(i));
-        f.maxX = qMax(f.maxX, parts.coords.at(i));
-        f.minY = qMin(f.minY, parts.coords.at(i + 1));
-        f.maxY = qMax(f.maxY, parts.coords.at(i + 1));
-    }
-    f.partCount = qint32(parts.partLengths.size());
-    f.partLengths = std::move(parts.partLengths);
-    f.coordCount = qint32(parts.coords.size());
-    f.coords = std::move(parts.coords);
-    f.decoded = true;
+    f.kind = qint32(m_style.layers[layer].kind);
+    f.setGeometry(std::move(partLengths), std::move(coords));
     if (!m_haveExtent) {
         m_haveExtent = true;
         m_minX = f.minX, m_minY = f.minY, m_maxX = f.maxX, m_maxY = f.maxY;
@@ -506,28 +548,39 @@ bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error
     const auto scale = MapScale::choose(m_minX, m_minY, m_maxX, m_maxY, error);
     if (!scale)
         return false;
+    fillHeader(data, title, *scale);
+    fillLayers(data);
+    m_report.replacedCharacters = m_gbk.replacedCharacters;
+    m_report.textsWithReplacements = m_gbk.textsWithReplacements;
+    m_report.cutTexts = m_gbk.cutTexts;
+    return true;
+}
 
+void MapConverter::fillHeader(OrvaneData &data, const QString &title, const MapScale &scale)
+{
     data.leadingValue = 0;
     data.title = m_gbk.encodeField(title);
-    data.unitScale = scale->unitScale;
-    data.unitDivisor = scale->unitDivisor;
-    data.scaleX = scale->scaleX;
-    data.scaleY = scale->scaleY;
+    data.unitScale = scale.unitScale;
+    data.unitDivisor = scale.unitDivisor;
+    data.scaleX = scale.scaleX;
+    data.scaleY = scale.scaleY;
     data.minX = m_minX;
     data.minY = m_minY;
     data.maxX = m_maxX;
     data.maxY = m_maxY;
     data.layerCount = qint32(m_style.layers.size());
-    // The loader's measure: zoom value of the map's width without the inclusive unit.
-    data.fullZoom = truncToInt(double(wrapMul(data.scaleX, wrapSub(data.maxX, data.minX)))
-                               / double(wrapDiv(data.unitScale, data.unitDivisor)));
+    data.fullZoom = data.wholeMapZoom(); // as the loader will measure it
 
-    m_report.scale = *scale;
+    m_report.scale = scale;
     m_report.fullZoom = data.fullZoom;
-    m_report.minLon = m_minX * 1e-7, m_report.minLat = m_minY * 1e-7;
-    m_report.maxLon = m_maxX * 1e-7, m_report.maxLat = m_maxY * 1e-7;
-    m_report.layers.clear();
+    m_report.minLon = m_minX * degreesPerMapUnit, m_report.minLat = m_minY * degreesPerMapUnit;
+    m_report.maxLon = m_maxX * degreesPerMapUnit, m_report.maxLat = m_maxY * degreesPerMapUnit;
+}
 
+// One map layer per style layer, holding the features gathered for it.
+void MapConverter::fillLayers(OrvaneData &data)
+{
+    m_report.layers.clear();
     data.layers.clear();
     data.layers.resize(m_style.layers.size());
     for (size_t i = 0; i < m_style.layers.size(); ++i) {
@@ -544,12 +597,8 @@ bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error
         l.labelMaxZoom = s.labelMaxZoom;
         l.features = std::move(m_features[i]);
         l.featureCount = qint32(l.features.size());
-        l.decodedAtLoad = (l.visible == 1 && l.zoomLimited == 0) || (l.zoomLimited == 1 && l.maxZoom > data.fullZoom);
+        l.decodedAtLoad = l.decodesAtLoad(data.fullZoom);
         m_report.layers.push_back({s.name, l.featureCount, l.decodedAtLoad});
     }
     m_features.assign(m_style.layers.size(), {});
-    m_report.replacedCharacters = m_gbk.replacedCharacters;
-    m_report.textsWithReplacements = m_gbk.textsWithReplacements;
-    m_report.cutTexts = m_gbk.cutTexts;
-    return true;
 }

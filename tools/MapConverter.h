@@ -9,11 +9,16 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class OGRCoordinateTransformation;
 class OGRFeature;
 class OGRGeometry;
+class OGRPoint;
+class OGRPolygon;
+class OGRSimpleCurve;
 class OrvaneData;
 
 // A clipping box in degrees (WGS 84, longitude = x).
@@ -88,16 +93,19 @@ public:
     const Report &report() const { return m_report; }
 
 private:
-    struct Parts
-    {
-        QList<qint32> partLengths;
-        QList<qint32> coords;
-    };
     struct Source;
     struct Clip;
     bool readSource(Source &source, const Clip *clip, const Progress &progress, QString *error);
+    OGRGeometry *mapGeometry(OGRFeature &feature, OGRCoordinateTransformation *transform, const Clip *clip,
+                             std::unique_ptr<OGRGeometry> &owned);
+    bool readEnded(const Source &source, const QString &readError, int featuresBeforeError, QString *error);
     void takeFeature(OGRFeature &feature, const QString &sourceLayer, OGRGeometry &geometry);
-    void addMapFeature(size_t layer, const QByteArray &name, Parts parts);
+    bool addPoints(size_t layer, const QByteArray &name, const std::vector<const OGRPoint *> &points);
+    bool addShape(size_t layer, const QByteArray &name, const std::vector<const OGRSimpleCurve *> &lines,
+                  const std::vector<const OGRPolygon *> &polygons);
+    void addMapFeature(size_t layer, const QByteArray &name, QList<qint32> partLengths, QList<qint32> coords);
+    void fillHeader(OrvaneData &data, const QString &title, const MapScale &scale);
+    void fillLayers(OrvaneData &data);
     QByteArray nameOf(OGRFeature &feature, const QStringList &fields, const AttributeLookup &attribute);
 
     ConvertStyle m_style;

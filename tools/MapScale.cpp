@@ -1,16 +1,18 @@
 #include "MapScale.h"
 
+#include "MapUnits.h"
+#include "ScreenGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-constexpr double metresPerDegree = 111319.49; // along the equator, WGS 84
 constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
 constexpr int maxScaleX = 100;
 constexpr double stretchTolerance = 0.002;
 constexpr qint64 tapHeadroom = 32; // 2^5: five tap zoom-outs beyond the whole map
-constexpr qint64 smallestViewUnits = 240 * 5; // 240 pixels at the view's floor of 5 units per pixel
+constexpr qint64 smallestViewUnits = ScreenGeometry::width * 5; // the screen's width at the view's floor of 5 units per pixel
 } // namespace
 
 std::optional<MapScale> MapScale::choose(qint32 minX, qint32 minY, qint32 maxX, qint32 maxY, QString *error)
@@ -21,7 +23,7 @@ std::optional<MapScale> MapScale::choose(qint32 minX, qint32 minY, qint32 maxX, 
         if (error)
             *error = QStringLiteral("the map is %1 degrees wide, more than the %2 degrees a map file can hold; "
                                     "choose a part with --clip MINLON,MINLAT,MAXLON,MAXLAT")
-                         .arg(width * 1e-7, 0, 'f', 1).arg((int32Max - 1) * 1e-7, 0, 'f', 1);
+                         .arg(width * degreesPerMapUnit, 0, 'f', 1).arg((int32Max - 1) * degreesPerMapUnit, 0, 'f', 1);
         return std::nullopt;
     }
 
@@ -35,15 +37,15 @@ std::optional<MapScale> MapScale::choose(qint32 minX, qint32 minY, qint32 maxX, 
         if (error)
             *error = QStringLiteral("the map reaches %1 degrees of longitude: a view centred on it would leave "
                                     "the +-%2 degrees a map file can hold")
-                         .arg((std::abs(minX) > std::abs(maxX) ? minX : maxX) * 1e-7, 0, 'f', 7)
-                         .arg(int32Max * 1e-7, 0, 'f', 7);
+                         .arg((std::abs(minX) > std::abs(maxX) ? minX : maxX) * degreesPerMapUnit, 0, 'f', 7)
+                         .arg(int32Max * degreesPerMapUnit, 0, 'f', 7);
         return std::nullopt;
     }
 
     MapScale s;
-    s.latitude = std::clamp((double(minY) + double(maxY)) / 2 * 1e-7, -85.0, 85.0);
+    s.latitude = std::clamp((double(minY) + double(maxY)) / 2 * degreesPerMapUnit, -85.0, 85.0);
     const double cosLat = std::cos(s.latitude * M_PI / 180);
-    const double metresPerUnit = 1e-7 * metresPerDegree * cosLat;
+    const double metresPerUnit = degreesPerMapUnit * metresPerDegree * cosLat;
 
     const qint64 needed = std::min({tapHeadroom * std::max(width, smallestViewUnits), room, int32Max});
     const int largestScaleX = int(std::clamp<qint64>(int32Max / needed, 1, maxScaleX));
@@ -67,6 +69,6 @@ std::optional<MapScale> MapScale::choose(qint32 minX, qint32 minY, qint32 maxX, 
     s.unitDivisor = 1;
     s.zoomError = std::abs(quotient / s.unitScale - 1);
     s.largestExactZoom = qint32(int32Max / s.unitScale);
-    s.largestExactWidthDegrees = double(int32Max / s.scaleX) * 1e-7;
+    s.largestExactWidthDegrees = double(int32Max / s.scaleX) * degreesPerMapUnit;
     return s;
 }

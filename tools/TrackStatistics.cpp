@@ -1,6 +1,7 @@
 #include "TrackStatistics.h"
 
 #include "GpsPosition.h"
+#include "MapUnits.h"
 
 #include <QJsonValue>
 #include <algorithm>
@@ -8,8 +9,7 @@
 #include <numbers>
 
 namespace {
-constexpr double kUnitsPerDegree = 1e7;
-constexpr double kMetresPerNauticalMile = 1852;
+constexpr double kUnitsPerDegree = mapUnitsPerDegree;
 constexpr double kSecondsPerHour = 3600;
 
 double radians(qint32 units)
@@ -78,7 +78,7 @@ QJsonObject TrackStatistics::json() const
     o.insert(QStringLiteral("distanceMetres"), m_metres);
     // Knots to km/h as 1852 m / 1000, so that whole knots give exact decimals.
     o.insert(QStringLiteral("maxSpeedKmh"),
-             m_previous ? QJsonValue(m_maxSpeed * kMetresPerNauticalMile / 1000) : QJsonValue());
+             m_previous ? QJsonValue(m_maxSpeed * metresPerNauticalMile / 1000) : QJsonValue());
     o.insert(QStringLiteral("meanSpeedKmh"), duration > 0
                                                  ? QJsonValue(m_metres / duration * kSecondsPerHour / 1000)
                                                  : QJsonValue());

@@ -2,6 +2,7 @@
 // (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...).
 #include "GdalMessages.h"
 #include "MapConverter.h"
+#include "MapUnits.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
 #include "ToolArguments.h"
@@ -113,9 +114,22 @@ private:
     int m_percent = -1;
 };
 
-int convert(const QStringList &arguments)
+// The options of one run, checked against each other.
+struct ConvertOptions
 {
-    QTextStream err(stderr);
+    QStringList sources;
+    QString outPath;
+    QString style;
+    std::optional<QString> title;
+    std::optional<QString> clip; // --clip as given, parsed after the style is read
+    bool noClip = false;
+    bool keepGoing = false;
+};
+
+// A status to end with (help, or a refusal already printed), else nothing
+// and the options filled in.
+std::optional<int> parseOptions(const QStringList &arguments, QTextStream &err, ConvertOptions &options)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Builds a map from vector sources (OpenStreetMap .osm/.pbf, Shapefile, GeoJSON, GeoPackage, ...).\n"
@@ -137,79 +151,84 @@ int convert(const QStringList &arguments)
     parser.addOptions({outOption, styleOption, titleOption, clipOption, noClipOption, keepGoingOption});
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "convert"))
         return *status;
-    const QStringList sources = parser.positionalArguments();
-    if (sources.isEmpty() || !parser.isSet(outOption) || parser.value(outOption).isEmpty())
+    options.sources = parser.positionalArguments();
+    if (options.sources.isEmpty() || !parser.isSet(outOption) || parser.value(outOption).isEmpty())
         return toolError(err, "convert", QStringLiteral("give at least one SOURCE and --out MAP.mapdata"));
-    if (sources.count(QStringLiteral("-")) > 1)
+    if (options.sources.count(QStringLiteral("-")) > 1)
         return toolError(err, "convert", QStringLiteral("standard input (-) can be read only once"));
     if (parser.isSet(clipOption) && parser.isSet(noClipOption))
         return toolError(err, "convert", QStringLiteral("give --clip or --no-clip, not both"));
+    options.outPath = parser.value(outOption);
+    options.style = parser.value(styleOption);
+    if (parser.isSet(titleOption))
+        options.title = parser.value(titleOption);
+    if (parser.isSet(clipOption))
+        options.clip = parser.value(clipOption);
+    options.noClip = parser.isSet(noClipOption);
+    options.keepGoing = parser.isSet(keepGoingOption);
+    return std::nullopt;
+}
 
-    QString error;
-    const QString styleArgument = stylePath(parser.value(styleOption));
-    auto style = ConvertStyle::load(openablePath(styleArgument), &error, shownArgument(styleArgument));
+// The style the options name, or nothing and *error says why.
+std::optional<ConvertStyle> loadStyle(const QString &value, QString *error)
+{
+    const QString styleArgument = stylePath(value);
+    auto style = ConvertStyle::load(openablePath(styleArgument), error, shownArgument(styleArgument));
     if (!style)
-        return toolError(err, "convert", error + QStringLiteral(" (shipped styles: %1)").arg(shippedStyleNames().join(QStringLiteral(", "))));
-    ClipArea givenClip;
-    if (parser.isSet(clipOption)) {
-        const std::optional<ClipBox> box = ClipBox::parse(parser.value(clipOption), &error);
-        if (!box)
-            return toolError(err, "convert", error);
-        givenClip = {*box};
-    }
+        *error += QStringLiteral(" (shipped styles: %1)").arg(shippedStyleNames().join(QStringLiteral(", ")));
+    return style;
+}
 
-    // From here on GDAL speaks: its messages come before the one closing line.
-    GdalMessages::install();
-    const auto refuse = [&err](const QString &reason) {
-        GdalMessages::print(err, "convert", reason);
-        return toolError(err, "convert", reason);
-    };
-    const QString credit = style->credit;
-    MapConverter converter(std::move(*style), parser.isSet(keepGoingOption));
-    for (const QString &source : sources)
-        if (!converter.openSource(source, &error))
-            return refuse(error);
+// Opens every source, then reads them into the converter, keeping `clip`:
+// nothing cut with --no-clip, the box of --clip, else the area the sources
+// declare.
+bool readSources(MapConverter &converter, const ConvertOptions &options, const ClipArea &givenClip, ClipArea &clip,
+                 QString *error)
+{
+    for (const QString &source : options.sources)
+        if (!converter.openSource(source, error))
+            return false;
     const ClipArea declared = converter.declaredArea();
-    const ClipArea clip = parser.isSet(noClipOption) ? ClipArea() : parser.isSet(clipOption) ? givenClip : declared;
-    {
-        ProgressBar bar(isatty(STDERR_FILENO));
-        if (!converter.readSources(clip, std::ref(bar), &error))
-            return refuse(error);
-    }
+    clip = options.noClip ? ClipArea() : options.clip ? givenClip : declared;
+    ProgressBar bar(isatty(STDERR_FILENO));
+    return converter.readSources(clip, std::ref(bar), error);
+}
 
-    OrvaneData data;
-    const QString title = parser.isSet(titleOption) ? parser.value(titleOption)
-        : isStandardStream(sources.first()) ? QStringLiteral("Map")
-                                            : QFileInfo(shownArgument(sources.first())).completeBaseName();
-    if (!converter.finish(data, title, &error))
-        return refuse(error);
-    const QString outPath = parser.value(outOption);
-    const QByteArray bytes = MapWriter::encode(data, &error);
-    if (bytes.isEmpty())
-        return refuse(error);
-    if (!writeToolOutput(outPath, bytes, &error))
-        return refuse(QStringLiteral("cannot write ") + error);
-    const QString warning = closingWarning(converter.report());
-    GdalMessages::print(err, "convert", warning);
+QString mapTitle(const ConvertOptions &options)
+{
+    if (options.title)
+        return *options.title;
+    const QString &first = options.sources.first();
+    return isStandardStream(first) ? QStringLiteral("Map") : QFileInfo(shownArgument(first)).completeBaseName();
+}
 
-    // The summary is data, on standard output, unless the map itself goes there.
+QString areaSummary(const ConvertOptions &options, const ClipArea &clip)
+{
+    if (options.clip)
+        return areaText(clip) + QStringLiteral(" (--clip)");
+    if (options.noClip)
+        return QStringLiteral("everything the sources hold (--no-clip)");
+    if (!clip.empty())
+        return areaText(clip) + QStringLiteral(", declared by the source%1").arg(options.sources.size() > 1 ? "s" : "");
+    return QStringLiteral("everything the sources hold (not every source declares its area)");
+}
+
+// The summary is data, on standard output, unless the map itself goes there.
+void printSummary(QTextStream &err, const ConvertOptions &options, const ClipArea &clip, const MapConverter::Report &r,
+                  const OrvaneData &data, qsizetype bytes, const QString &credit)
+{
     QTextStream standardOutput(stdout);
-    QTextStream &out = isStandardStream(outPath) ? err : standardOutput;
-    const QString area = parser.isSet(clipOption) ? areaText(clip) + QStringLiteral(" (--clip)")
-        : parser.isSet(noClipOption)              ? QStringLiteral("everything the sources hold (--no-clip)")
-        : !clip.empty() ? areaText(clip) + QStringLiteral(", declared by the source%1").arg(sources.size() > 1 ? "s" : "")
-                        : QStringLiteral("everything the sources hold (not every source declares its area)");
-    const MapConverter::Report &r = converter.report();
-    out << "wrote " << (isStandardStream(outPath) ? QStringLiteral("standard output") : shownArgument(outPath)) << " (" << bytes.size()
-        << " bytes) from " << r.sourceFeatures << " source features\n";
-    out << "  area: " << area << '\n';
+    QTextStream &out = isStandardStream(options.outPath) ? err : standardOutput;
+    out << "wrote " << (isStandardStream(options.outPath) ? QStringLiteral("standard output") : shownArgument(options.outPath))
+        << " (" << bytes << " bytes) from " << r.sourceFeatures << " source features\n";
+    out << "  area: " << areaSummary(options, clip) << '\n';
     out << QStringLiteral("  %1 %2  %3\n").arg(QStringLiteral("layer"), -20).arg(QStringLiteral("features"), 8).arg(QStringLiteral("bodies"));
     for (const auto &layer : r.layers)
         out << QStringLiteral("  %1 %2  %3\n").arg(layer.name, -20).arg(layer.features, 8)
                    .arg(layer.decodedAtLoad ? QStringLiteral("decoded at load") : QStringLiteral("raw until needed"));
     out << "  skipped: " << r.unmatched << " matched no layer, " << r.outsideClip << " outside the area, "
         << r.unusableGeometry << " with unusable geometry\n";
-    const double degreeKm = 111.31949;
+    const double degreeKm = metresPerDegree / 1000;
     out << QStringLiteral("  extent: %1 to %2 E, %3 to %4 N (%5 x %6 km)\n")
                .arg(r.minLon, 0, 'f', 7).arg(r.maxLon, 0, 'f', 7).arg(r.minLat, 0, 'f', 7).arg(r.maxLat, 0, 'f', 7)
                .arg((r.maxLon - r.minLon) * degreeKm * std::cos(r.scale.latitude * M_PI / 180), 0, 'f', 1)
@@ -224,6 +243,49 @@ int convert(const QStringList &arguments)
     if (!credit.isEmpty())
         out << "  credit: " << credit << '\n';
     out.flush();
+}
+
+int convert(const QStringList &arguments)
+{
+    QTextStream err(stderr);
+    ConvertOptions options;
+    if (const std::optional<int> status = parseOptions(arguments, err, options))
+        return *status;
+
+    QString error;
+    std::optional<ConvertStyle> style = loadStyle(options.style, &error);
+    if (!style)
+        return toolError(err, "convert", error);
+    ClipArea givenClip;
+    if (options.clip) {
+        const std::optional<ClipBox> box = ClipBox::parse(*options.clip, &error);
+        if (!box)
+            return toolError(err, "convert", error);
+        givenClip = {*box};
+    }
+
+    // From here on GDAL speaks: its messages come before the one closing line.
+    GdalMessages::install();
+    const auto refuse = [&err](const QString &reason) {
+        GdalMessages::print(err, "convert", reason);
+        return toolError(err, "convert", reason);
+    };
+    const QString credit = style->credit;
+    MapConverter converter(std::move(*style), options.keepGoing);
+    ClipArea clip;
+    if (!readSources(converter, options, givenClip, clip, &error))
+        return refuse(error);
+    OrvaneData data;
+    if (!converter.finish(data, mapTitle(options), &error))
+        return refuse(error);
+    const QByteArray bytes = MapWriter::encode(data, &error);
+    if (bytes.isEmpty())
+        return refuse(error);
+    if (!writeToolOutput(options.outPath, bytes, &error))
+        return refuse(QStringLiteral("cannot write ") + error);
+    const QString warning = closingWarning(converter.report());
+    GdalMessages::print(err, "convert", warning);
+    printSummary(err, options, clip, converter.report(), data, bytes.size(), credit);
     if (!warning.isEmpty())
         err << "orvanetool convert: warning: " << warning << '\n';
     return 0;

@@ -1,4 +1,6 @@
 #pragma once
+#include "WrapInt.h"
+
 #include <QtGlobal>
 
 // A rectangle with both ends included: width is x2 - x1 + 1. Used in map
@@ -12,3 +14,10 @@ struct MapRect
 
     friend bool operator==(const MapRect &, const MapRect &) = default;
 };
+
+// Width and height with both ends counted, and the centre x1 + width / 2,
+// the division truncating; 32-bit arithmetic that wraps (WrapInt.h).
+inline qint32 inclusiveWidth(const MapRect &r) { return wrapAdd(wrapSub(r.x2, r.x1), 1); }
+inline qint32 inclusiveHeight(const MapRect &r) { return wrapAdd(wrapSub(r.y2, r.y1), 1); }
+inline qint32 centreX(const MapRect &r) { return wrapAdd(r.x1, wrapDiv(inclusiveWidth(r), 2)); }
+inline qint32 centreY(const MapRect &r) { return wrapAdd(r.y1, wrapDiv(inclusiveHeight(r), 2)); }

@@ -1,5 +1,6 @@
 #include "OrvaneUtil.h"
 
+#include "BigEndian.h"
 #include "FeatureBody.h"
 #include "GbkDecode.h"
 #include "MapFeature.h"
@@ -22,18 +23,17 @@ OrvaneUtil::OrvaneUtil()
 
 qint32 OrvaneUtil::byte8_long(const uchar *bytes, qint64 offset)
 {
-    return byte4_long(bytes, offset + 4);
+    return readBigEndian64Low(bytes + offset);
 }
 
 qint32 OrvaneUtil::byte4_long(const uchar *bytes, qint64 offset)
 {
-    const uchar *p = bytes + offset;
-    return static_cast<qint32>((quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]));
+    return readBigEndian32(bytes + offset);
 }
 
 qint32 OrvaneUtil::byte2_long(const uchar *bytes, qint64 offset)
 {
-    return qint32(bytes[offset]) * 256 + qint32(bytes[offset + 1]);
+    return readBigEndian16(bytes + offset);
 }
 
 int OrvaneUtil::arraycopy(const uchar *src, uchar *dst, qint64 index, qint64 len)

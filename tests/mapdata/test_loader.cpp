@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -503,68 +505,78 @@ void TestLoader::cannotOpen()
 void TestLoader::refused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    auto bothKinds = [](const char *name, const Feature &f) {
-        QTest::addRow("%s, decoded layer", name) << oneLayerMap(decodedLayer(), {Feature{}, f});
-        QTest::addRow("%s, raw layer", name) << oneLayerMap(rawLayer(), {Feature{}, f});
+    QTest::addColumn<QByteArray>("why"); // the check the log names
+    auto bothKinds = [](const char *name, const Feature &f, const char *why) {
+        const QByteArray inLayer = QByteArrayLiteral("layer record malformed: ") + why;
+        QTest::addRow("%s, decoded layer", name) << oneLayerMap(decodedLayer(), {Feature{}, f}) << inLayer;
+        QTest::addRow("%s, raw layer", name) << oneLayerMap(rawLayer(), {Feature{}, f}) << inLayer;
     };
+    const char *badBody = "feature body's lengths or counts do not fit its recordSize";
     Feature f;
     f.recordSizeDelta = -100;
-    bothKinds("recordSize below 17", f);
+    bothKinds("recordSize below 17", f, "feature recordSize smaller than its kind and box");
     f.recordSizeDelta = 1;
-    bothKinds("recordSize one too many", f);
+    bothKinds("recordSize one too many", f, "feature body runs past the end of the file");
     f.recordSizeDelta = -1;
-    bothKinds("recordSize one too few", f);
+    bothKinds("recordSize one too few", f, badBody);
     f = Feature{};
     f.partCount = -1;
     f.partLengths = {};
-    bothKinds("negative part count", f);
+    bothKinds("negative part count", f, badBody);
     f = Feature{};
     f.coordCount = -4;
     f.coords = {};
     f.partLengths = {-4};
-    bothKinds("negative coord count", f);
+    bothKinds("negative coord count", f, badBody);
     f = Feature{};
     f.partLengths = {6, -2};
-    bothKinds("negative part length", f);
+    bothKinds("negative part length", f, badBody);
     f = Feature{};
     f.partLengths = {2};
-    bothKinds("parts shorter than coords", f);
+    bothKinds("parts shorter than coords", f, badBody);
     f = Feature{};
     f.partLengths = {4, 2};
-    bothKinds("parts longer than coords", f);
+    bothKinds("parts longer than coords", f, badBody);
     f = Feature{};
     f.partCount = 2000000000;
-    bothKinds("huge part count", f);
+    bothKinds("huge part count", f, badBody);
     f = Feature{};
     f.coordCount = 2000000000;
-    bothKinds("huge coord count", f);
+    bothKinds("huge coord count", f, badBody);
 
     Layer huge;
     huge.featureCount = 2000000000;
     MapFixture m;
     m.header(Header{}).layer(huge).feature(Feature{});
-    QTest::newRow("huge feature count") << m.bytes();
+    QTest::newRow("huge feature count") << m.bytes() << QByteArray("layer record malformed: more features than the file can hold");
     MapFixture many;
     Header h;
     h.layerCount = 2000000000;
     many.header(h).layer(Layer{}).feature(Feature{});
-    QTest::newRow("huge layer count") << many.bytes();
+    QTest::newRow("huge layer count") << many.bytes() << QByteArray("more layers than the file can hold");
     h = Header{};
     h.unitDivisor = 0;
-    QTest::newRow("unitDivisor 0") << oneLayerMap(decodedLayer(), {}, h);
+    QTest::newRow("unitDivisor 0") << oneLayerMap(decodedLayer(), {}, h) << QByteArray("unitDivisor is 0");
     h = Header{};
     h.unitScale = 9;
-    QTest::newRow("unit quotient 0") << oneLayerMap(decodedLayer(), {}, h);
+    QTest::newRow("unit quotient 0") << oneLayerMap(decodedLayer(), {}, h)
+                                     << QByteArray("unit quotient unitScale/unitDivisor is 0");
     h = Header{};
     h.scaleX = 0;
-    QTest::newRow("scaleX 0") << oneLayerMap(decodedLayer(), {}, h);
-    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("scaleX 0") << oneLayerMap(decodedLayer(), {}, h) << QByteArray("scaleX is 0");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("header cut short");
 }
 
 void TestLoader::refused()
 {
     QFETCH(QByteArray, bytes);
-    QCOMPARE(load(bytes), int(OrvaneData::LoadMalformed));
+    QFETCH(QByteArray, why);
+    QLoggingCategory::setFilterRules(QStringLiteral("orvane.mapdata.debug=true"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(" : \"%1\" at byte ")
+                                                            .arg(QRegularExpression::escape(QString::fromLatin1(why)))));
+    const int loaded = load(bytes);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(loaded, int(OrvaneData::LoadMalformed));
     verifyEmpty();
 }
 

@@ -3,11 +3,11 @@
 // chosen so that zoom values are easy to follow by hand, and decoded features
 // (state 3) so that no body needs decoding.
 #include "MapFeatureData.h"
+#include "MapFixture.h"
 #include "MapRect.h"
 #include "OrvaneData.h"
 
 #include <QList>
-#include <algorithm>
 #include <memory>
 #include <span>
 #include <vector>
@@ -32,61 +32,30 @@ inline std::unique_ptr<OrvaneData> makeStore(const MapRect &bounds, qint32 scale
 // A decoded feature; parts are lists of x, y values in map units.
 inline MapFeatureData makeFeature(qint32 kind, qint32 color, const QList<QList<qint32>> &parts)
 {
-    MapFeatureData f;
-    f.kind = kind;
-    f.color = color;
-    f.decoded = true;
-    f.partCount = qint32(parts.size());
-    bool first = true;
-    for (const QList<qint32> &part : parts) {
-        f.partLengths.append(qint32(part.size()));
-        for (qsizetype i = 0; i + 1 < part.size(); i += 2) {
-            const qint32 x = part.at(i), y = part.at(i + 1);
-            if (first) {
-                f.minX = f.maxX = x;
-                f.minY = f.maxY = y;
-                first = false;
-            }
-            f.minX = std::min(f.minX, x);
-            f.maxX = std::max(f.maxX, x);
-            f.minY = std::min(f.minY, y);
-            f.maxY = std::max(f.maxY, y);
-        }
-        f.coords.append(part);
-    }
-    f.coordCount = qint32(f.coords.size());
-    return f;
+    return MapFeatureData::decodedFeature(MapFeatureKind(kind), color, parts);
 }
 
 // The same feature left raw (state 1): only kind and box are set and the
-// body holds the bytes the loader would keep, big-endian: name length and
-// name, id, second text length (0), colour, part count, part lengths,
-// coordinate count, coordinates.
+// body holds the bytes the loader would keep, written by the hand-built
+// fixture (no second text).
 inline MapFeatureData makeRaw(const MapFeatureData &decoded, const QByteArray &name = {})
 {
-    QByteArray body;
-    auto put = [&body](quint32 value, int bytes) {
-        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
-            body.append(char((value >> shift) & 0xFF));
-    };
-    put(quint32(name.size()), 2);
-    body.append(name);
-    put(quint32(decoded.id), 4);
-    put(0, 2);
-    put(quint32(decoded.color), 4);
-    put(quint32(decoded.partCount), 4);
-    for (qint32 length : decoded.partLengths)
-        put(quint32(length), 4);
-    put(quint32(decoded.coordCount), 4);
-    for (qint32 value : decoded.coords)
-        put(quint32(value), 4);
+    MapFixture::Feature bytes;
+    bytes.name = name;
+    bytes.id = decoded.id;
+    bytes.extraText = {};
+    bytes.color = decoded.color;
+    bytes.partLengths = decoded.partLengths;
+    bytes.partCount = decoded.partCount;
+    bytes.coords = decoded.coords;
+    bytes.coordCount = decoded.coordCount;
     MapFeatureData raw;
     raw.kind = decoded.kind;
     raw.minX = decoded.minX;
     raw.minY = decoded.minY;
     raw.maxX = decoded.maxX;
     raw.maxY = decoded.maxY;
-    raw.body = body;
+    raw.body = MapFixture::body(bytes);
     return raw;
 }
 
@@ -100,9 +69,8 @@ inline MapLayer makeLayer(const std::vector<MapFeatureData> &features, qint32 vi
     layer.zoomLimited = zoomLimited;
     layer.minZoom = minZoom;
     layer.maxZoom = maxZoom;
-    layer.featureCount = qint32(features.size());
     for (const MapFeatureData &f : features)
-        layer.features.push_back(f);
+        layer.addFeature(f);
     return layer;
 }
 

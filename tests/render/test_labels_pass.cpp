@@ -26,19 +26,15 @@ qint32 mapY(int sy) { return 1470 - 5 * sy; }
 
 MapFeatureData feature(int kind, const QByteArray &name, const QList<QList<QPoint>> &screenParts)
 {
-    MapFeatureData f;
-    f.kind = kind;
-    f.name = name;
-    f.nameLength = int(name.size());
-    f.decoded = true;
-    f.drawn = 1;
+    QList<QList<qint32>> parts;
     for (const QList<QPoint> &part : screenParts) {
+        QList<qint32> &values = parts.emplaceBack();
         for (const QPoint &p : part)
-            f.coords << mapX(p.x()) << mapY(p.y());
-        f.partLengths << int(part.size() * 2);
+            values << mapX(p.x()) << mapY(p.y());
     }
-    f.partCount = int(f.partLengths.size());
-    f.coordCount = int(f.coords.size());
+    MapFeatureData f = MapFeatureData::decodedFeature(MapFeatureKind(kind), 0, parts);
+    f.setName(name);
+    f.drawn = 1;
     return f;
 }
 
@@ -53,8 +49,7 @@ MapLayer labelledLayer(const std::vector<MapFeatureData> &features)
     layer.visible = 1;
     layer.showLabels = 1;
     for (const MapFeatureData &f : features)
-        layer.features.push_back(f);
-    layer.featureCount = int(layer.features.size());
+        layer.addFeature(f);
     return layer;
 }
 

@@ -5,7 +5,7 @@
 #include "MapFeatureData.h"
 #include "MapWriter.h"
 #include "OrvaneData.h"
-#include "OrvaneUtil.h"
+#include "SampleMap.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -14,30 +14,12 @@
 #include <QTest>
 
 namespace {
-// Degrees to map units of 10^-7 degree.
-qint32 units(double degrees) { return qint32(degrees * 1e7 + (degrees < 0 ? -0.5 : 0.5)); }
-
-void add(MapLayer &layer, int kind, qint32 color, const QList<QList<double>> &parts)
+// Each part a list of (longitude, latitude) pairs in degrees.
+void add(MapLayer &layer, MapFeatureKind kind, qint32 color, const QList<QList<double>> &parts)
 {
-    MapFeatureData f;
+    MapFeatureData f = MapFeatureData::decodedFeatureInDegrees(kind, color, parts);
     f.id = qint32(layer.features.size()) + 1;
-    f.kind = kind;
-    f.color = color;
-    for (const QList<double> &part : parts) {
-        f.partLengths.append(qint32(part.size()));
-        for (double v : part)
-            f.coords.append(units(v));
-    }
-    f.partCount = qint32(f.partLengths.size());
-    f.coordCount = qint32(f.coords.size());
-    const MapRect box = OrvaneUtil::getPointsRect(f.coords.constData(), int(f.coords.size()));
-    f.minX = box.x1;
-    f.minY = box.y1;
-    f.maxX = box.x2;
-    f.maxY = box.y2;
-    f.decoded = true;
-    layer.features.push_back(f);
-    layer.featureCount = qint32(layer.features.size());
+    layer.addFeature(f);
 }
 
 MapLayer layer(const QByteArray &name, qint32 visible, qint32 zoomLimited = 0, qint32 minZoom = 0, qint32 maxZoom = 0)
@@ -52,39 +34,33 @@ MapLayer layer(const QByteArray &name, qint32 visible, qint32 zoomLimited = 0, q
     return l;
 }
 
-// 0.1 by 0.08 degree with a vertical stretch of 1.3. Its fitted view has the
-// zoom value 8526; the "detail" layer shows only between 1000 and 5000.
+// The sample map's area, 0.1 by 0.08 degree with a vertical stretch of 1.3.
+// Its fitted view has the zoom value 8526; the "detail" layer shows only
+// between 1000 and 5000.
 void buildFixture(OrvaneData &d)
 {
     d.title = "golden fixture";
-    d.unitScale = 117260;
-    d.unitDivisor = 10;
-    d.scaleX = 100;
-    d.scaleY = 130;
-    d.minX = units(116.25);
-    d.minY = units(39.93);
-    d.maxX = units(116.35);
-    d.maxY = units(40.01);
+    setSampleMapHeader(d);
 
     MapLayer regions = layer("regions", 1);
-    add(regions, 3, 0xb5dca0, {{116.262, 39.984, 116.288, 39.984, 116.290, 40.004, 116.270, 40.006, 116.260, 39.996}});
-    add(regions, 3, qint32(0xFF000000u), {{116.318, 39.995, 116.336, 39.995, 116.336, 40.008, 116.318, 40.008}});
-    add(regions, 3, 0x000000, {{116.322, 39.997, 116.326, 39.997, 116.326, 40.000}});
-    add(regions, 3, 0xe0a040, {{116.290, 39.940, 116.330, 39.940, 116.330, 39.970, 116.290, 39.970},
+    add(regions, MapFeatureKind::Region, 0xb5dca0, {{116.262, 39.984, 116.288, 39.984, 116.290, 40.004, 116.270, 40.006, 116.260, 39.996}});
+    add(regions, MapFeatureKind::Region, qint32(0xFF000000u), {{116.318, 39.995, 116.336, 39.995, 116.336, 40.008, 116.318, 40.008}});
+    add(regions, MapFeatureKind::Region, 0x000000, {{116.322, 39.997, 116.326, 39.997, 116.326, 40.000}});
+    add(regions, MapFeatureKind::Region, 0xe0a040, {{116.290, 39.940, 116.330, 39.940, 116.330, 39.970, 116.290, 39.970},
                                {116.300, 39.948, 116.320, 39.948, 116.320, 39.962, 116.300, 39.962}});
-    add(regions, 3, 0x4080ff, {{116.305, 39.951, 116.315, 39.951, 116.315, 39.959, 116.305, 39.959}});
+    add(regions, MapFeatureKind::Region, 0x4080ff, {{116.305, 39.951, 116.315, 39.951, 116.315, 39.959, 116.305, 39.959}});
     MapLayer lines = layer("lines", 1);
-    add(lines, 2, 0xe08020, {{116.252, 39.982, 116.290, 39.983, 116.316, 39.983, 116.348, 39.982}});
-    add(lines, 2, 0x606060, {{116.316, 39.932, 116.317, 39.983, 116.318, 39.999}, {116.255, 39.935, 116.345, 39.990}});
+    add(lines, MapFeatureKind::Line, 0xe08020, {{116.252, 39.982, 116.290, 39.983, 116.316, 39.983, 116.348, 39.982}});
+    add(lines, MapFeatureKind::Line, 0x606060, {{116.316, 39.932, 116.317, 39.983, 116.318, 39.999}, {116.255, 39.935, 116.345, 39.990}});
     MapLayer points = layer("points", 1);
-    add(points, 1, 0xc00000, {{116.316, 39.983}});
-    add(points, 1, 0x00a000, {{116.338, 39.992}});
-    add(points, 1, 0x0000c0, {{116.270, 39.950}});
+    add(points, MapFeatureKind::Point, 0xc00000, {{116.316, 39.983}});
+    add(points, MapFeatureKind::Point, 0x00a000, {{116.338, 39.992}});
+    add(points, MapFeatureKind::Point, 0x0000c0, {{116.270, 39.950}});
     MapLayer hidden = layer("hidden", 0);
-    add(hidden, 3, 0x000000, {{116.25, 39.93, 116.35, 39.93, 116.35, 40.01, 116.25, 40.01}});
+    add(hidden, MapFeatureKind::Region, 0x000000, {{116.25, 39.93, 116.35, 39.93, 116.35, 40.01, 116.25, 40.01}});
     MapLayer detail = layer("detail", 1, 1, 1000, 5000);
-    add(detail, 2, 0xff00ff, {{116.300, 39.975, 116.330, 39.990}});
-    add(detail, 1, 0xff00ff, {{116.305, 39.985}});
+    add(detail, MapFeatureKind::Line, 0xff00ff, {{116.300, 39.975, 116.330, 39.990}});
+    add(detail, MapFeatureKind::Point, 0xff00ff, {{116.305, 39.985}});
     for (MapLayer *l : {&regions, &lines, &points, &hidden, &detail})
         d.layers.push_back(std::move(*l));
     d.layerCount = qint32(d.layers.size());

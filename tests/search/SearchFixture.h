@@ -37,24 +37,10 @@ inline const QByteArray noCoords = "\xce\xde\xd7\xf8\xb1\xea"; // 无坐标
 
 inline MapFeatureData feature(qint32 id, const QByteArray &name, int kind, const QList<qint32> &coords)
 {
-    MapFeatureData f;
+    MapFeatureData f = MapFeatureData::decodedFeature(MapFeatureKind(kind), 0x336699,
+                                                      coords.isEmpty() ? QList<QList<qint32>>() : QList<QList<qint32>>{coords});
     f.id = id;
-    f.name = name;
-    f.nameLength = int(name.size());
-    f.kind = kind;
-    f.color = 0x336699;
-    f.coords = coords;
-    f.coordCount = int(coords.size());
-    if (!coords.isEmpty()) {
-        f.partLengths = {qint32(coords.size())};
-        f.partCount = 1;
-        const MapRect box = OrvaneUtil::getPointsRect(coords.constData(), int(coords.size()));
-        f.minX = box.x1;
-        f.minY = box.y1;
-        f.maxX = box.x2;
-        f.maxY = box.y2;
-    }
-    f.decoded = true;
+    f.setName(name);
     return f;
 }
 
@@ -64,9 +50,8 @@ inline MapLayer layer(const QByteArray &name, const std::vector<MapFeatureData> 
     l.name = name;
     l.visible = 0; // neither shown at every zoom nor zoom-limited: kept raw at load
     l.zoomLimited = 0;
-    l.featureCount = int(features.size());
     for (const MapFeatureData &f : features)
-        l.features.push_back(f);
+        l.addFeature(f);
     return l;
 }
 

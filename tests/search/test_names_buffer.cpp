@@ -19,7 +19,7 @@
 
 namespace {
 constexpr int layerCount = 3;
-constexpr int featuresPerLayer = 6000; // more than one batch of names
+constexpr int featuresPerLayer = 6000; // more than one chunk of 4096 records
 
 QByteArray randomName(std::mt19937 &random)
 {

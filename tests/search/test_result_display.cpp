@@ -18,7 +18,7 @@ NameSearchResult onlyResult(LoadedMap &map, const QByteArray &key)
     return results.front();
 }
 
-qint32 centreY(const MapRect &r)
+qint32 expectedCentreY(const MapRect &r)
 {
     return r.y1 + (r.y2 - r.y1 + 1) / 2;
 }
@@ -55,7 +55,7 @@ private slots:
         QVERIFY(showSearchResult(map.data, map.util, core, onlyResult(map, key)));
         QCOMPARE(core.viewRect.x1, x1);
         QCOMPARE(core.viewRect.x2, x2);
-        QCOMPARE(centreY(core.viewRect), cy);
+        QCOMPARE(expectedCentreY(core.viewRect), cy);
     }
 
     void copyInResultLayer()

@@ -6,6 +6,7 @@
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "SampleMap.h"
 #include "TestSupport.h"
 #include "ToolRun.h"
 
@@ -20,33 +21,16 @@ namespace {
 void buildMap(OrvaneData &d)
 {
     d.title = "track fixture";
-    d.unitScale = 117260;
-    d.unitDivisor = 10;
-    d.scaleX = 100;
-    d.scaleY = 130;
-    d.minX = 1162500000;
-    d.minY = 399300000;
-    d.maxX = 1163500000;
-    d.maxY = 400100000;
+    setSampleMapHeader(d);
     MapLayer regions;
     regions.SetName("regions");
     regions.visible = 1;
     regions.showLabels = 0;
-    MapFeatureData f;
+    MapFeatureData f = MapFeatureData::decodedFeature(
+        MapFeatureKind::Region, 0x4080ff,
+        {{1162600000, 399400000, 1163200000, 399400000, 1163200000, 399900000, 1162600000, 399900000}});
     f.id = 1;
-    f.kind = 3;
-    f.color = 0x4080ff;
-    f.coords = {1162600000, 399400000, 1163200000, 399400000, 1163200000, 399900000, 1162600000, 399900000};
-    f.partLengths = {8};
-    f.partCount = 1;
-    f.coordCount = 8;
-    f.minX = 1162600000;
-    f.minY = 399400000;
-    f.maxX = 1163200000;
-    f.maxY = 399900000;
-    f.decoded = true;
-    regions.features.push_back(f);
-    regions.featureCount = 1;
+    regions.addFeature(f);
     d.layers.push_back(std::move(regions));
     d.layerCount = 1;
 }

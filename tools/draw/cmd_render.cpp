@@ -11,6 +11,7 @@
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "PositionMarker.h"
+#include "ScreenGeometry.h"
 #include "StandardInput.h"
 #include "ToolArguments.h"
 #include "ToolMap.h"
@@ -50,8 +51,10 @@ int runRender(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral("Renders a map file as the viewer's map area shows it."));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file to write, or - for standard output."),
                                  QStringLiteral("FILE"));
-    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Picture size in pixels (240x294)."),
-                                  QStringLiteral("WxH"), QStringLiteral("240x294"));
+    // The viewer's map area.
+    const QString mapArea = QStringLiteral("%1x%2").arg(ScreenGeometry::width).arg(ScreenGeometry::mapHeight);
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Picture size in pixels (%1).").arg(mapArea),
+                                  QStringLiteral("WxH"), mapArea);
     const QCommandLineOption center(QStringLiteral("center"), QStringLiteral("Centre of the view in map units."),
                                     QStringLiteral("X,Y"));
     const QCommandLineOption zoom(QStringLiteral("zoom"), QStringLiteral("Zoom value (300 or more)."),

@@ -1,0 +1,23 @@
+#pragma once
+#include <QtGlobal>
+#include <cmath>
+#include <optional>
+
+// Map coordinates are whole units of 10^-7 degree, x the longitude and y the
+// latitude (WGS 84).
+constexpr qint32 mapUnitsPerDegree = 10000000;
+// One map unit in degrees, for texts and reports. x * 1e-7 and x / 1e7 can
+// differ in the last bit, so each place keeps the form it was written with.
+constexpr double degreesPerMapUnit = 1e-7;
+// One degree of longitude along the equator (WGS 84), in metres.
+constexpr double metresPerDegree = 111319.49;
+
+// Degrees to the nearest map unit, halves away from zero; nothing for a value
+// that is not a number or lies beyond the 32-bit range (+-214.7483647 degrees).
+inline std::optional<qint32> mapUnitsOf(double degrees)
+{
+    const double scaled = degrees * mapUnitsPerDegree;
+    if (!std::isfinite(scaled) || std::abs(scaled) > 2147483647.0)
+        return std::nullopt;
+    return qint32(std::llround(scaled));
+}
