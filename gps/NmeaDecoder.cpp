@@ -1,23 +1,15 @@
 #include "NmeaDecoder.h"
 
 #include "MapUnits.h"
+#include "NmeaBytes16.h"
 #include "WrapInt.h"
 
-#include <QtEndian>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
-// Each byte of `word` that equals `b` as its high bit, every other bit 0.
-quint64 bytesEqual(quint64 word, unsigned char b)
-{
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 low7 = 0x7f7f7f7f7f7f7f7fULL;
-    const quint64 x = word ^ (ones * b);
-    return ~(((x & low7) + low7) | x | low7);
-}
-
 // Known talkers; a sentence of any other talker is ignored.
 const char kTalkers[][3] = {"GP", "GN", "GL", "GA", "GB", "BD"};
 
@@ -150,7 +142,8 @@ qint32 minuteFractionUnits(const char *digits, qsizetype size)
 // (with four decimals exactly the classic (F * 166,666) / 10,000). A part that
 // is not a number counts 0; an empty text gives 0. Computed in 64 bits and
 // kept within 32, so no text can overflow.
-qint32 positionUnits(const char *text, qsizetype size, qsizetype degreeDigits, bool negative)
+// A template on the degree digits: the loops over them and the minutes unroll.
+template <qsizetype degreeDigits> qint32 positionUnits(const char *text, qsizetype size, bool negative)
 {
     const qsizetype d = qMin(degreeDigits, size);
     const qsizetype m = qMin<qsizetype>(2, size - d);
@@ -181,72 +174,60 @@ struct NmeaDecoder::Fields
     bool is(int k, char c) const { return size[k] == 1 && text[k][0] == c; }
 };
 
-namespace {
-// Sentences by tag; every other tag is ignored.
-struct TagRow
-{
-    char tag[4];
-    NmeaDecoder::Sentence sentence;
-};
-const TagRow kTags[] = {
-    {"RMC", NmeaDecoder::Rmc},
-    {"GGA", NmeaDecoder::Gga},
-};
-} // namespace
-
-// The body scan, eight bytes at a time: the exclusive or of all of them,
+// The body scan, sixteen bytes at a time: the exclusive or of all of them,
 // whether one is "*", and the fields cut at the commas until as many as the
-// handlers read are found. The last, partial word is the body's last eight
+// handlers read are found. The last, partial step is the body's last sixteen
 // bytes read again, with those already seen masked out (a masked byte is 0,
-// which is neither "," nor "*" and leaves the sum as it is).
+// which is neither "," nor "*" and leaves the sum as it is); a body shorter
+// than that is copied into sixteen zero bytes.
 unsigned NmeaDecoder::scanBody(const char *body, qsizetype size, Fields &fields, bool &star)
 {
-    quint64 wideSum = 0;
-    quint64 stars = 0;
+    NmeaBytes16 sum = {};
+    NmeaBytes16 stars = {};
     int k = 0;
     qsizetype start = 0;
-    const auto scanWord = [&](quint64 bytes, qsizetype at) {
-        wideSum ^= bytes;
-        stars |= bytesEqual(bytes, '*');
-        for (quint64 commas = k < Fields::count ? bytesEqual(bytes, ',') : 0; commas && k < Fields::count;
-             commas &= commas - 1) {
-            const qsizetype comma = at + qCountTrailingZeroBits(commas) / 8;
+    const auto cutAt = [&](unsigned commas, qsizetype at) {
+        for (; commas && k < Fields::count; commas &= commas - 1) {
+            const qsizetype comma = at + std::countr_zero(commas);
             fields.text[k] = body + start;
             fields.size[k++] = comma - start;
             start = comma + 1;
         }
     };
+    const auto scan = [&](NmeaBytes16 bytes, qsizetype at) {
+        sum.v ^= bytes.v;
+        stars.v |= bytes.equals('*').v;
+        if (k < Fields::count)
+            cutAt(bytes.equals(',').bits(), at);
+    };
     qsizetype at = 0;
-    for (; at + 8 <= size; at += 8)
-        scanWord(qFromLittleEndian<quint64>(body + at), at);
-    if (at < size && size >= 8) {
-        const quint64 unseen = ~quint64(0) << (8 * (8 - (size - at)));
-        scanWord(qFromLittleEndian<quint64>(body + size - 8) & unseen, size - 8);
-    } else {
-        for (; at < size; ++at)
-            scanWord(static_cast<unsigned char>(body[at]), at);
+    for (; at + 16 <= size; at += 16)
+        scan(NmeaBytes16::load(body + at), at);
+    if (at < size) {
+        if (size >= 16) {
+            scan(NmeaBytes16::loadFrom(body + size - 16, unsigned(at - (size - 16))), size - 16);
+        } else {
+            char shortBody[16] = {};
+            std::memcpy(shortBody, body, size_t(size));
+            scan(NmeaBytes16::load(shortBody), 0);
+        }
     }
     if (k < Fields::count) {
         fields.text[k] = body + start;
         fields.size[k] = size - start;
     }
-    star = stars != 0;
+    star = stars.any();
+    const NmeaBytes16::Halves halves = sum.halves();
+    quint64 wideSum = halves.low ^ halves.high;
     wideSum ^= wideSum >> 32;
     wideSum ^= wideSum >> 16;
     wideSum ^= wideSum >> 8;
     return unsigned(wideSum & 0xff);
 }
 
-NmeaDecoder::Sentence NmeaDecoder::decodeLine(const char *line, qsizetype size)
+NmeaDecoder::Sentence NmeaDecoder::decodeSentence(Sentence sentence, const char *line, qsizetype size)
 {
-    // "$" talker(2) tag(3) ","
-    if (size < 7 || line[0] != '$' || line[6] != ',' || !knownTalker(line + 1))
-        return Ignored;
-    Sentence sentence = Ignored;
-    for (const TagRow &row : kTags)
-        if (line[3] == row.tag[0] && line[4] == row.tag[1] && line[5] == row.tag[2])
-            sentence = row.sentence;
-    if (sentence == Ignored)
+    if (!knownTalker(line + 1))
         return Ignored;
 
     // The body runs from after "$" to the first "*" or the end of the line;
@@ -286,8 +267,8 @@ void NmeaDecoder::takeRmc(const Fields &f)
         m_fix.lat = 0;
         m_fix.lon = 0;
     } else {
-        m_fix.lat = positionUnits(f.text[3], f.size[3], 2, f.is(4, 'S'));
-        m_fix.lon = positionUnits(f.text[5], f.size[5], 3, f.is(6, 'W'));
+        m_fix.lat = positionUnits<2>(f.text[3], f.size[3], f.is(4, 'S'));
+        m_fix.lon = positionUnits<3>(f.text[5], f.size[5], f.is(6, 'W'));
     }
     m_fix.height = m_height;
 }

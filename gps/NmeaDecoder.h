@@ -26,7 +26,11 @@ public:
 
     // One line without its line end. A GGA sets height(); an RMC sets fix(),
     // which carries the height in force when it came.
-    Sentence decodeLine(const char *line, qsizetype size);
+    Sentence decodeLine(const char *line, qsizetype size)
+    {
+        const Sentence sentence = tagged(line, size);
+        return sentence == Ignored ? Ignored : decodeSentence(sentence, line, size);
+    }
     Sentence decodeLine(QByteArrayView line) { return decodeLine(line.data(), line.size()); }
 
     // The last RMC decoded (all zero and empty before the first).
@@ -40,6 +44,22 @@ public:
     template <typename OnFix> void finish(OnFix &&onFix);
 
 private:
+    // Sentences by tag; every other tag is ignored.
+    struct TagRow
+    {
+        char tag[4];
+        Sentence sentence;
+    };
+    static constexpr TagRow kTags[] = {
+        {"RMC", Rmc},
+        {"GGA", Gga},
+    };
+
+    // The sentence a line's "$", tag and "," announce, the talker not yet
+    // looked at. Inline: most lines of a receiver are other sentences, and
+    // are dropped here without a call.
+    static Sentence tagged(const char *line, qsizetype size);
+    Sentence decodeSentence(Sentence sentence, const char *line, qsizetype size);
     struct Fields;
     static unsigned scanBody(const char *body, qsizetype size, Fields &fields, bool &star);
     void takeRmc(const Fields &fields);
@@ -49,6 +69,17 @@ private:
     GpsFix m_fix;
     qint32 m_height = 0;
 };
+
+inline NmeaDecoder::Sentence NmeaDecoder::tagged(const char *line, qsizetype size)
+{
+    // "$" talker(2) tag(3) ","
+    if (size < 7 || line[0] != '$' || line[6] != ',')
+        return Ignored;
+    for (const TagRow &row : kTags)
+        if (line[3] == row.tag[0] && line[4] == row.tag[1] && line[5] == row.tag[2])
+            return row.sentence;
+    return Ignored;
+}
 
 template <typename OnFix> void NmeaDecoder::feed(const char *data, qsizetype size, OnFix &&onFix)
 {

@@ -1,6 +1,7 @@
 #pragma once
+#include "NmeaBytes16.h"
+
 #include <QByteArray>
-#include <cstring>
 
 // Cuts a byte stream into lines, as a terminal in line mode would deliver
 // them. A line ends at a line feed or a carriage return ("\r\n" thus ends a
@@ -31,77 +32,52 @@ private:
     // A line ends at `to`, its last bytes [from, to): it is passed on (with
     // what was kept before them) unless empty or too long.
     template <typename OnLine> void endLine(const char *from, const char *to, OnLine &&onLine);
-    // Ends the lines that carriage returns end within `size` bytes from
-    // `from`, which hold no line feed; returns where the rest begins.
-    template <typename OnLine> const char *cutAtReturns(const char *from, qsizetype size, OnLine &&onLine);
-    // Whether `size` bytes from `data` hold a '\r'. A loop without an early
-    // exit, which compilers turn into vector code: a line is short, and a
-    // memchr call costs more than the scan.
-    static bool holdsReturn(const char *data, qsizetype size);
-    // Whether every '\r' of the data is followed by '\n' within it.
-    static bool returnsPrecedeLineFeeds(const char *data, qsizetype size);
+    // Bit i set where byte i of the 64 bytes at `chunk` ends a line.
+    static quint64 lineEnds(const char *chunk);
     void keep(const char *from, const char *to);
 
     QByteArray m_kept;
     bool m_overlong = false; // the line being kept passed maxLineLength
 };
 
-// One memchr stream for line feeds does the long search. Receivers end
-// lines with "\r\n", and when every carriage return of the data stands just
-// before a line feed (one vector pass over the data tells), a line is cut at
-// its line feed and loses a trailing '\r': the same lines as cutting at both.
-// Otherwise the carriage returns are looked for within each line found.
+// The line ends are found 64 bytes at a time, as a mask with a bit for each
+// byte: a line is short, and a call of memchr, which can look for one byte
+// only, costs more than the scan. The last bytes, fewer than 64, are looked
+// at one by one.
 template <typename OnLine> void NmeaLineAssembler::feed(const char *data, qsizetype size, OnLine &&onLine)
 {
     const char *pos = data;
     const char *const end = data + size;
-    const bool returnsEndLinesOnly = returnsPrecedeLineFeeds(data, size);
-    while (pos < end) {
-        const void *hit = std::memchr(pos, '\n', size_t(end - pos));
-        if (!hit) {
-            keep(returnsEndLinesOnly ? pos : cutAtReturns(pos, end - pos, onLine), end);
-            return;
+    // Only the first line can continue one kept from an earlier feed; the
+    // others lie whole in the data and are passed on from there.
+    bool continued = !m_kept.isEmpty() || m_overlong;
+    const auto lineEndsAt = [&](const char *stop) {
+        if (continued) {
+            endLine(pos, stop, onLine);
+            continued = false;
+        } else if (stop > pos && stop - pos <= maxLineLength) {
+            onLine(pos, stop - pos);
         }
-        const char *lf = static_cast<const char *>(hit);
-        if (returnsEndLinesOnly)
-            endLine(pos, lf > pos && lf[-1] == '\r' ? lf - 1 : lf, onLine);
-        else
-            endLine(cutAtReturns(pos, lf - pos, onLine), lf, onLine);
-        pos = lf + 1;
-    }
+        pos = stop + 1;
+    };
+    const char *chunk = data;
+    for (; end - chunk >= 64; chunk += 64)
+        for (quint64 ends = lineEnds(chunk); ends; ends &= ends - 1)
+            lineEndsAt(chunk + std::countr_zero(ends));
+    for (; chunk < end; ++chunk)
+        if (*chunk == '\n' || *chunk == '\r')
+            lineEndsAt(chunk);
+    keep(pos, end);
 }
 
-inline bool NmeaLineAssembler::returnsPrecedeLineFeeds(const char *data, qsizetype size)
+inline quint64 NmeaLineAssembler::lineEnds(const char *chunk)
 {
-    if (size == 0)
-        return true;
-    // The last byte has no successor here: a '\r' there takes the other way.
-    unsigned char lone = data[size - 1] == '\r';
-    for (qsizetype i = 0; i + 1 < size; ++i)
-        lone |= (data[i] == '\r') & (data[i + 1] != '\n');
-    return lone == 0;
-}
-
-template <typename OnLine> const char *NmeaLineAssembler::cutAtReturns(const char *from, qsizetype size, OnLine &&onLine)
-{
-    qsizetype scan = size;
-    // "\r\n": the line before the '\r' ends there, the empty one after it
-    // is not passed on, so only the bytes before that '\r' need a search.
-    if (size > 0 && from[size - 1] == '\r')
-        scan = size - 1;
-    if (!holdsReturn(from, scan)) {
-        if (scan == size)
-            return from;
-        endLine(from, from + scan, onLine);
-        return from + size;
+    quint64 ends = 0;
+    for (int i = 0; i < 4; ++i) {
+        const NmeaBytes16 bytes = NmeaBytes16::load(chunk + 16 * i);
+        ends |= quint64(NmeaBytes16{bytes.equals('\n').v | bytes.equals('\r').v}.bits()) << (16 * i);
     }
-    const char *const end = from + size;
-    while (const void *hit = std::memchr(from, '\r', size_t(end - from))) {
-        const char *cr = static_cast<const char *>(hit);
-        endLine(from, cr, onLine);
-        from = cr + 1;
-    }
-    return from;
+    return ends;
 }
 
 template <typename OnLine> void NmeaLineAssembler::endLine(const char *from, const char *to, OnLine &&onLine)
@@ -116,14 +92,6 @@ template <typename OnLine> void NmeaLineAssembler::endLine(const char *from, con
         onLine(m_kept.constData(), m_kept.size());
     m_kept.resize(0);
     m_overlong = false;
-}
-
-inline bool NmeaLineAssembler::holdsReturn(const char *data, qsizetype size)
-{
-    unsigned char found = 0; // not bool: compilers leave an "or" of bools unvectorised
-    for (qsizetype i = 0; i < size; ++i)
-        found |= data[i] == '\r';
-    return found != 0;
 }
 
 template <typename OnLine> void NmeaLineAssembler::finish(OnLine &&onLine)
