@@ -41,7 +41,8 @@ MapFeatureData makeFeature(QRandomGenerator &rng, int kind, int points, bool inV
         x += rng.bounded(-800, 800);
         y += rng.bounded(-800, 800);
     }
-    f.setGeometry({qint32(coords.size())}, std::move(coords));
+    const qint32 count = qint32(coords.size()); // before coords is moved from
+    f.setGeometry({count}, std::move(coords));
     return f;
 }
 
