@@ -96,8 +96,8 @@ void OrvaneCore::setMapCenterOffset(qint32 dx, qint32 dy)
 void OrvaneCore::getScale()
 {
     scale = wrapDiv(inclusiveWidth(viewRect), screenWidth);
-    if (scale <= 5)
-        scale = 5;
+    if (scale <= viewFloorUnitsPerPixel)
+        scale = viewFloorUnitsPerPixel;
     setVisibleRect();
 }
 

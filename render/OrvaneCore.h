@@ -1,6 +1,7 @@
 #pragma once
 #include "DrawnLabel.h"
 #include "MapRect.h"
+#include "MapUnits.h"
 
 #include <QByteArrayView>
 #include <QFont>
@@ -74,7 +75,7 @@ public:
     double yFactor = 1.0;
     MapRect viewRect;
     bool hasView = false; // viewRect is set (a map was attached)
-    int scale = 5;        // map x-units per pixel, never below 5
+    int scale = viewFloorUnitsPerPixel; // map x-units per pixel, never below the floor
     int screenWidth = 0;
     int screenHeight = 0;
     int smallestZoom = 300;

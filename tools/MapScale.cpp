@@ -12,7 +12,7 @@ constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
 constexpr int maxScaleX = 100;
 constexpr double stretchTolerance = 0.002;
 constexpr qint64 tapHeadroom = 32; // 2^5: five tap zoom-outs beyond the whole map
-constexpr qint64 smallestViewUnits = ScreenGeometry::width * 5; // the screen's width at the view's floor of 5 units per pixel
+constexpr qint64 smallestViewUnits = ScreenGeometry::width * viewFloorUnitsPerPixel; // the screen's width at the view's floor
 } // namespace
 
 std::optional<MapScale> MapScale::choose(qint32 minX, qint32 minY, qint32 maxX, qint32 maxY, QString *error)

@@ -11,6 +11,8 @@ constexpr qint32 mapUnitsPerDegree = 10000000;
 constexpr double degreesPerMapUnit = 1e-7;
 // One degree of longitude along the equator (WGS 84), in metres.
 constexpr double metresPerDegree = 111319.49;
+// The view's floor: it never shows fewer map units a pixel than this.
+constexpr qint32 viewFloorUnitsPerPixel = 5;
 
 // Degrees to the nearest map unit, halves away from zero; nothing for a value
 // that is not a number or lies beyond the 32-bit range (+-214.7483647 degrees).
