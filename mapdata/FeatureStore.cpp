@@ -349,16 +349,15 @@ void FeatureStore::layNamesFrom(qsizetype from)
         uchar *const at = m_names.data() + used;
         qint64 length = 0;
         if (a <= 16 && r.bodySize >= 18) {
-            // A short name, the common case: 16 bytes copied at once (all
-            // within the body, whose fixed fields follow the name) and cut at
-            // the first zero byte among its a.
-            std::memcpy(at, r.body + 2, 16);
-            length = std::min(a, firstZeroOf16(at));
-        } else if (a > 0) {
-            length = cutLength(r.body + 2, a);
-            std::memcpy(at, r.body + 2, size_t(length));
+            // All 16 bytes within the body, whose fixed fields follow the name.
+            length = layShortName(at, r.body + 2, a);
+        } else {
+            if (a > 0) {
+                length = cutLength(r.body + 2, a);
+                std::memcpy(at, r.body + 2, size_t(length));
+            }
+            at[length] = 0;
         }
-        at[length] = 0;
         m_namesUsed = used + length + 1;
     }
     Q_ASSERT(m_namesUsed <= std::numeric_limits<quint32>::max());

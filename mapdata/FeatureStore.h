@@ -147,14 +147,8 @@ public:
             layNames();
             return;
         }
-        // A short name, the common case: 16 bytes copied at once (a checked
-        // body holds them: its fixed fields follow the name) and cut at the
-        // first zero byte among its first nameLength.
-        uchar *const at = m_names.data() + used;
-        std::memcpy(at, body + 2, 16);
-        const qint64 length = std::min(nameLength, firstZeroOf16(at));
-        at[length] = 0;
-        m_namesUsed = used + length + 1;
+        // A checked body holds the 16 bytes: its fixed fields follow the name.
+        m_namesUsed = used + layShortName(m_names.data() + used, body + 2, nameLength) + 1;
         m_namesLaid = m_count;
     }
 
@@ -216,18 +210,24 @@ public:
     void setDrawn(qsizetype index, bool drawn);
 
 private:
-    // The place of the first zero byte among the 16 at `bytes`, 16 for none:
-    // each 8-byte word tested for a zero byte at once (the lowest bit that
-    // the test sets marks the first zero).
-    static qint64 firstZeroOf16(const uchar *bytes)
+    // Lays a short name, the common case, at `to`: 16 bytes copied at once
+    // from `name` (which must hold them) and cut, with a zero byte, at the
+    // first zero among its first `length` (at most 16). Gives the length
+    // laid. Each 8-byte word is tested for a zero byte at once (the lowest
+    // bit that the test sets marks the first zero).
+    static qint64 layShortName(uchar *to, const uchar *name, qint64 length)
     {
+        std::memcpy(to, name, 16);
         constexpr quint64 ones = 0x0101010101010101ull;
         constexpr quint64 highs = 0x8080808080808080ull;
-        const quint64 low = qFromLittleEndian<quint64>(bytes);
-        const quint64 high = qFromLittleEndian<quint64>(bytes + 8);
+        const quint64 low = qFromLittleEndian<quint64>(to);
+        const quint64 high = qFromLittleEndian<quint64>(to + 8);
         const quint64 lowZeros = (low - ones) & ~low & highs;
         const quint64 highZeros = (high - ones) & ~high & highs;
-        return lowZeros ? std::countr_zero(lowZeros) / 8 : 8 + std::countr_zero(highZeros) / 8;
+        const qint64 firstZero = lowZeros ? std::countr_zero(lowZeros) / 8 : 8 + std::countr_zero(highZeros) / 8;
+        const qint64 laid = std::min(length, firstZero);
+        to[laid] = 0;
+        return laid;
     }
 
     // Records live in chunks of 4096 that never move (the first one grows to
