@@ -296,6 +296,11 @@ bool makeTransforms(GDALDataset &dataset, const QString &path, LayerTransforms &
 bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &progress, QString *error)
 {
     GDALDataset &dataset = *source.dataset;
+    for (OGRLayer *layer : dataset.GetLayers()) {
+        const QString name = QString::fromUtf8(layer->GetName());
+        if (!m_sourceLayers.contains(name))
+            m_sourceLayers << name;
+    }
     LayerTransforms transforms;
     if (!makeTransforms(dataset, source.path, transforms, error))
         return false;
@@ -539,7 +544,8 @@ bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error
     if (!m_haveExtent) {
         if (error) {
             *error = m_report.sourceFeatures == 0 ? QStringLiteral("the sources hold no feature: nothing to write")
-                                                  : QStringLiteral("no source feature matched a layer of the style: nothing to write");
+                                                  : QStringLiteral("no source feature matched a layer of the style: nothing to write")
+                    + nothingMatchedDetail();
             for (const QString &damaged : std::as_const(m_report.damagedSources))
                 *error += QStringLiteral("; ") + damaged;
         }
@@ -554,6 +560,19 @@ bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error
     m_report.textsWithReplacements = m_gbk.textsWithReplacements;
     m_report.cutTexts = m_gbk.cutTexts;
     return true;
+}
+
+// What the sources hold and what the style takes, to see why nothing met:
+// " (source layers: world; the style takes: countries from naturalearth_lowres
+// or ne_*_admin_0_countries*, capitals from any source layer)".
+QString MapConverter::nothingMatchedDetail() const
+{
+    QStringList takes;
+    for (const StyleLayer &layer : m_style.layers)
+        takes << layer.name + QStringLiteral(" from ")
+                + (layer.from.isEmpty() ? QStringLiteral("any source layer") : layer.from.join(QStringLiteral(" or ")));
+    return QStringLiteral(" (source layers: %1; the style takes: %2)")
+        .arg(m_sourceLayers.join(QStringLiteral(", ")), takes.join(QStringLiteral(", ")));
 }
 
 void MapConverter::fillHeader(OrvaneData &data, const QString &title, const MapScale &scale)

@@ -107,10 +107,12 @@ private:
     void fillHeader(OrvaneData &data, const QString &title, const MapScale &scale);
     void fillLayers(OrvaneData &data);
     QByteArray nameOf(OGRFeature &feature, const QStringList &fields, const AttributeLookup &attribute);
+    QString nothingMatchedDetail() const;
 
     ConvertStyle m_style;
     bool m_keepGoing = false;
     std::vector<Source> m_sources;
+    QStringList m_sourceLayers; // of every source read, each name once
     GbkText m_gbk;
     std::vector<FeatureStore> m_features; // per style layer
     qint32 m_nextId = 1;

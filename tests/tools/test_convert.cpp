@@ -261,7 +261,15 @@ private slots:
         QTest::newRow("not a source") << QByteArray("this is not geodata") << plainStyle << QStringList()
                                       << QByteArray("not a vector source GDAL can read");
         QTest::newRow("nothing matched") << point << QByteArray(R"({"layers":[{"name":"l","kind":"line"}]})")
-                                         << QStringList() << QByteArray("nothing to write");
+                                         << QStringList()
+                                         << QByteArray("nothing to write (source layers: refused; the style takes: "
+                                                       "l from any source layer)\n");
+        QTest::newRow("no source layer of the style")
+            << point << QByteArray(R"({"layers":[{"name":"c","kind":"point","from":["ne_*_places","cities"]},)"
+                                   R"({"name":"d","kind":"point","from":["x"]}]})")
+            << QStringList()
+            << QByteArray("nothing to write (source layers: refused; the style takes: c from ne_*_places or cities, "
+                          "d from x)\n");
         QTest::newRow("everything clipped") << point << plainStyle << QStringList{"--clip", "0,0,1,1"}
                                             << QByteArray("nothing to write");
         QTest::newRow("bad clip") << point << plainStyle << QStringList{"--clip", "10,0,5,1"}
@@ -325,10 +333,31 @@ private slots:
                                  << QByteArray("OpenStreetMap contributors");
         QTest::newRow("osm") << QStringList{"--style", "osm"} << "city.osm" << osm << "main roads"
                              << QByteArray("OpenStreetMap contributors");
+        // A named place is a place name, not a place of interest.
+        const auto node = [](const QByteArray &tags) {
+            return R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6" generator="test">
+ <node id="1" version="1" lat="47.1410000" lon="9.5210000">)" + tags + R"(<tag k="name" v="f"/></node>
+</osm>
+)";
+        };
+        QTest::newRow("osm town") << QStringList() << "town.osm" << node(R"(<tag k="place" v="town"/>)")
+                                  << "place names" << QByteArray("OpenStreetMap contributors");
+        QTest::newRow("osm bakery") << QStringList() << "shop.osm" << node(R"(<tag k="shop" v="bakery"/>)")
+                                    << "places of interest" << QByteArray("OpenStreetMap contributors");
         // A GeoJSON file's layer is named after the file, as a Natural Earth shapefile's is.
         QTest::newRow("naturalearth") << QStringList{"--style", "naturalearth"} << "naturalearth_cities.geojson"
                                       << collection({feature("f", R"({"type":"Point","coordinates":[116.3,40.0]})")})
                                       << "capitals" << QByteArray("Made with Natural Earth");
+        // Natural Earth's own file names, at any scale.
+        const QByteArray country = collection({feature("f", R"({"type":"Polygon","coordinates":[[[116,40],[117,40],[117,41],[116,40]]]})")});
+        const QByteArray place = collection({feature("f", R"({"type":"Point","coordinates":[116.3,40.0]})")});
+        for (const char *name : {"ne_110m_admin_0_countries", "ne_10m_admin_0_countries_lakes", "naturalearth_lowres"})
+            QTest::newRow(name) << QStringList{"--style", "naturalearth"} << QString::fromLatin1(name) + ".geojson"
+                                << country << "countries" << QByteArray("Made with Natural Earth");
+        for (const char *name : {"ne_110m_populated_places", "ne_10m_populated_places_simple"})
+            QTest::newRow(name) << QStringList{"--style", "naturalearth"} << QString::fromLatin1(name) + ".geojson"
+                                << place << "capitals" << QByteArray("Made with Natural Earth");
     }
 
     void shippedStyles()
