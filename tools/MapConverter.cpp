@@ -146,8 +146,8 @@ struct MapConverter::Source
     std::optional<ClipBox> area;
 };
 
-MapConverter::MapConverter(ConvertStyle style, bool keepGoing)
-    : m_style(std::move(style)), m_keepGoing(keepGoing), m_features(m_style.layers.size())
+MapConverter::MapConverter(ConvertStyle style, bool keepGoing, OsmNodeIndex nodeIndex)
+    : m_style(std::move(style)), m_keepGoing(keepGoing), m_nodeIndex(nodeIndex), m_features(m_style.layers.size())
 {
     static const bool driversRegistered = (GDALAllRegister(), true);
     (void)driversRegistered;
@@ -184,6 +184,12 @@ OGRPolygon boxPolygon(const ClipBox &box)
 }
 } // namespace
 
+namespace {
+// What GDAL's OSM driver names in its error for node ids out of order
+// ("Non increasing node id. Use OSM_USE_CUSTOM_INDEXING=NO").
+const char kOsmIndexOption[] = "OSM_USE_CUSTOM_INDEXING";
+} // namespace
+
 bool MapConverter::openSource(const QString &path, QString *error)
 {
     // Standard input goes to a file first: GDAL's drivers seek back and forth.
@@ -197,9 +203,12 @@ bool MapConverter::openSource(const QString &path, QString *error)
     source.path = fromStdin ? QStringLiteral("standard input") : shownArgument(path);
     // GDAL's own reason joins ours on one line.
     CPLErrorReset();
+    // The OSM driver takes its node index at the open; other drivers ignore it.
+    CPLSetThreadLocalConfigOption(kOsmIndexOption, m_nodeIndex == OsmNodeIndex::AnyOrder ? "NO" : nullptr);
     source.dataset.reset(GDALDataset::FromHandle(
         GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr,
                    nullptr, nullptr)));
+    CPLSetThreadLocalConfigOption(kOsmIndexOption, nullptr);
     if (!source.dataset) {
         if (error) {
             const QString why = QString::fromUtf8(CPLGetLastErrorMsg()).simplified();
@@ -392,6 +401,12 @@ bool MapConverter::readEnded(const Source &source, const QString &readError, int
         return true;
     const QString what = QStringLiteral("%1: GDAL failed to read it after %2 features (%3)")
                              .arg(source.path).arg(featuresBeforeError).arg(readError);
+    if (m_nodeIndex == OsmNodeIndex::Fast && readError.contains(QLatin1String(kOsmIndexOption))) {
+        m_needsAnyOrderNodeIndex = true;
+        if (error)
+            *error = what;
+        return false;
+    }
     if (!m_keepGoing) {
         if (error)
             *error = what + QStringLiteral("; nothing written (--keep-going keeps what was read)");

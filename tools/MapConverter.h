@@ -50,9 +50,13 @@ public:
     // progress(source path, fraction 0..1) is called while a source is read.
     using Progress = std::function<void(const QString &path, double fraction)>;
 
+    // OpenStreetMap node index: GDAL's fast one wants node ids in increasing
+    // order; the general one (slower) takes them in any order.
+    enum class OsmNodeIndex { Fast, AnyOrder };
+
     // keepGoing: a source GDAL fails to read to its end keeps what was read
     // (and is named in the report) instead of refusing the conversion.
-    explicit MapConverter(ConvertStyle style, bool keepGoing = false);
+    explicit MapConverter(ConvertStyle style, bool keepGoing = false, OsmNodeIndex nodeIndex = OsmNodeIndex::Fast);
     ~MapConverter();
     MapConverter(const MapConverter &) = delete;
     MapConverter &operator=(const MapConverter &) = delete;
@@ -91,6 +95,10 @@ public:
         double minLon = 0, minLat = 0, maxLon = 0, maxLat = 0;
     };
     const Report &report() const { return m_report; }
+    // After readSources() failed: an OpenStreetMap source's node ids are not
+    // in order (editors save such files), and a converter made with
+    // OsmNodeIndex::AnyOrder reads it. Never with --keep-going's partial map.
+    bool needsAnyOrderNodeIndex() const { return m_needsAnyOrderNodeIndex; }
 
 private:
     struct Source;
@@ -111,6 +119,8 @@ private:
 
     ConvertStyle m_style;
     bool m_keepGoing = false;
+    OsmNodeIndex m_nodeIndex = OsmNodeIndex::Fast;
+    bool m_needsAnyOrderNodeIndex = false;
     std::vector<Source> m_sources;
     QStringList m_sourceLayers; // of every source read, each name once
     GbkText m_gbk;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cmath>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -271,21 +272,29 @@ int convert(const QStringList &arguments)
         return toolError(err, "convert", reason);
     };
     const QString credit = style->credit;
-    MapConverter converter(std::move(*style), options.keepGoing);
+    auto converter = std::make_unique<MapConverter>(*style, options.keepGoing);
     ClipArea clip;
-    if (!readSources(converter, options, givenClip, clip, &error))
-        return refuse(error);
+    if (!readSources(*converter, options, givenClip, clip, &error)) {
+        if (!converter->needsAnyOrderNodeIndex())
+            return refuse(error);
+        // Node ids out of order, as editors save them: everything is read
+        // again with the index that takes any order.
+        GdalMessages::forget();
+        converter = std::make_unique<MapConverter>(*style, options.keepGoing, MapConverter::OsmNodeIndex::AnyOrder);
+        if (!readSources(*converter, options, givenClip, clip, &error))
+            return refuse(error);
+    }
     OrvaneData data;
-    if (!converter.finish(data, mapTitle(options), &error))
+    if (!converter->finish(data, mapTitle(options), &error))
         return refuse(error);
     const QByteArray bytes = MapWriter::encode(data, &error);
     if (bytes.isEmpty())
         return refuse(error);
     if (!writeToolOutput(options.outPath, bytes, &error))
         return refuse(QStringLiteral("cannot write ") + error);
-    const QString warning = closingWarning(converter.report());
+    const QString warning = closingWarning(converter->report());
     GdalMessages::print(err, "convert", warning);
-    printSummary(err, options, clip, converter.report(), data, bytes.size(), credit);
+    printSummary(err, options, clip, converter->report(), data, bytes.size(), credit);
     if (!warning.isEmpty())
         err << "orvanetool convert: warning: " << warning << '\n';
     return 0;

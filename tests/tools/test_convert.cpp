@@ -447,6 +447,37 @@ private slots:
         QCOMPARE(coords.mid(0, 4), (QList<qint64>{1163020000, 400050000, riverEnd, 400050000}));
     }
 
+    // Node ids out of order, as an editor saves its new nodes: the whole file
+    // converts, its way included, with no word of GDAL's complaint; also with
+    // --keep-going, which would otherwise keep only what came before it.
+    void unsortedNodeIds_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("plain") << QStringList();
+        QTest::newRow("--keep-going") << QStringList{"--keep-going"};
+    }
+
+    void unsortedNodeIds()
+    {
+        QFETCH(QStringList, extra);
+        const QString osm = m_dir.filePath("unsorted.osm");
+        writeFile(osm, R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6" generator="test">
+ <node id="3" version="1" lat="47.1410000" lon="9.5210000"><tag k="place" v="town"/><tag k="name" v="Vaduz"/></node>
+ <node id="1" version="1" lat="47.1400000" lon="9.5200000"/>
+ <node id="2" version="1" lat="47.1420000" lon="9.5230000"/>
+ <way id="10" version="1"><nd ref="2"/><nd ref="1"/><tag k="highway" v="primary"/><tag k="name" v="Road"/></way>
+</osm>
+)");
+        const QString map = m_dir.filePath("unsorted.mapdata");
+        const ToolRun r = orvanetool(QStringList{"convert", osm, "--out", map} + extra);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.err, QByteArray());
+        const auto features = featuresByName(info(map));
+        QCOMPARE(features.value("Vaduz").value("layer").toString(), QStringLiteral("place names"));
+        QCOMPARE(ints(features.value("Road").value("coords")), (QList<qint64>{95230000, 471420000, 95200000, 471400000}));
+    }
+
     // The real OpenStreetMap extract of the demo map, with the shipped style:
     // it converts, draws with labels and is found by a Chinese street name.
     void beijing()
