@@ -182,9 +182,7 @@ OGRPolygon boxPolygon(const ClipBox &box)
     polygon.addRing(&ring);
     return polygon;
 }
-} // namespace
 
-namespace {
 // What GDAL's OSM driver names in its error for node ids out of order
 // ("Non increasing node id. Use OSM_USE_CUSTOM_INDEXING=NO").
 const char kOsmIndexOption[] = "OSM_USE_CUSTOM_INDEXING";

@@ -97,7 +97,8 @@ public:
     const Report &report() const { return m_report; }
     // After readSources() failed: an OpenStreetMap source's node ids are not
     // in order (editors save such files), and a converter made with
-    // OsmNodeIndex::AnyOrder reads it. Never with --keep-going's partial map.
+    // OsmNodeIndex::AnyOrder reads it. Also with keepGoing, which would
+    // otherwise keep only the features read before the error.
     bool needsAnyOrderNodeIndex() const { return m_needsAnyOrderNodeIndex; }
 
 private:

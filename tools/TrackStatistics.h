@@ -48,8 +48,8 @@ private:
     std::optional<GpsFix> m_previous; // the last line with a fix
     qint32 m_maxSpeed = 0;            // knots
     // The speed from positions, over spans of at least one second: points
-    // closer in time (a receiver's 5 Hz, times of a whole second) would turn
-    // a metre of noise into a speed. The span still open at the end joins the
+    // closer in time (a receiver that sends five a second) would turn a metre
+    // of noise into a speed. The span still open at the end joins the
     // last one, so that the spans cover the track and the fastest is never
     // below the mean.
     std::optional<TrackTime> m_spanStart; // time of the open span's first point
