@@ -1,10 +1,11 @@
 #pragma once
 #include "ConvertStyle.h"
-#include "FeatureStore.h"
 #include "GbkText.h"
+#include "LayerSpool.h"
 #include "MapScale.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -15,11 +16,13 @@
 
 class OGRCoordinateTransformation;
 class OGRFeature;
+class OGRFeatureDefn;
 class OGRGeometry;
 class OGRPoint;
 class OGRPolygon;
 class OGRSimpleCurve;
 class OrvaneData;
+class QIODevice;
 
 // A clipping box in degrees (WGS 84, longitude = x).
 struct ClipBox
@@ -37,8 +40,11 @@ struct ClipBox
 using ClipArea = std::vector<ClipBox>;
 
 // Reads vector sources through GDAL, sends each feature to the style's layers
-// and gathers the features of a map in memory: coordinates reprojected to
-// WGS 84 and rounded to map units of 10^-7 degree, names in GBK.
+// and makes the features of a map: coordinates reprojected to WGS 84 and
+// rounded to map units of 10^-7 degree, names in GBK. Each feature's record
+// goes to its layer's spool as it is made (LayerSpool.h), so that the memory
+// a conversion takes beyond GDAL's own does not grow with the map; the map
+// file is assembled from the spools at the end.
 //
 // Sources are opened first, all of them, so that the area they declare (the
 // <bounds> of an OpenStreetMap extract, the header box of a .pbf) is known
@@ -65,9 +71,14 @@ public:
     // Reads every open source in order, keeping what meets `area` (cut at its
     // edge), or everything when the area has no box.
     bool readSources(const ClipArea &area, const Progress &progress, QString *error);
-    // Fills the store with header and layers; refuses an extent the format
-    // cannot hold or a conversion that found nothing.
-    bool finish(OrvaneData &data, const QString &title, QString *error);
+    // Fills `header` with the map's header and its layers' heads (their
+    // features stay in the spools: the layers' lists are empty, their
+    // featureCount says how many); refuses an extent the format cannot hold
+    // or a conversion that found nothing.
+    bool finish(OrvaneData &header, const QString &title, QString *error);
+    // After finish: the map file, header, layers and features, to `out`;
+    // *bytes is its size.
+    bool writeMap(const OrvaneData &header, QIODevice &out, qint64 *bytes, QString *error);
 
     struct LayerTally
     {
@@ -94,12 +105,13 @@ public:
 
 private:
     struct Source;
+    struct SourceLayer;
     struct Clip;
     bool readSource(Source &source, const Clip *clip, const Progress &progress, QString *error);
     OGRGeometry *mapGeometry(OGRFeature &feature, OGRCoordinateTransformation *transform, const Clip *clip,
                              std::unique_ptr<OGRGeometry> &owned);
     bool readEnded(const Source &source, const QString &readError, int featuresBeforeError, QString *error);
-    void takeFeature(OGRFeature &feature, const QString &sourceLayer, OGRGeometry &geometry);
+    void takeFeature(OGRFeature &feature, SourceLayer &sourceLayer, OGRGeometry &geometry);
     bool addPoints(size_t layer, const QByteArray &name, const std::vector<const OGRPoint *> &points);
     bool addShape(size_t layer, const QByteArray &name, const std::vector<const OGRSimpleCurve *> &lines,
                   const std::vector<const OGRPolygon *> &polygons);
@@ -112,7 +124,8 @@ private:
     bool m_keepGoing = false;
     std::vector<Source> m_sources;
     GbkText m_gbk;
-    std::vector<FeatureStore> m_features; // per style layer
+    LayerSpool m_spool; // the records, per style layer
+    QString m_recordError; // the first feature that could not be encoded
     qint32 m_nextId = 1;
     bool m_haveExtent = false;
     qint32 m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;

@@ -3,7 +3,6 @@
 #include "GdalMessages.h"
 #include "MapConverter.h"
 #include "MapUnits.h"
-#include "MapWriter.h"
 #include "OrvaneData.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
@@ -215,7 +214,7 @@ QString areaSummary(const ConvertOptions &options, const ClipArea &clip)
 
 // The summary is data, on standard output, unless the map itself goes there.
 void printSummary(QTextStream &err, const ConvertOptions &options, const ClipArea &clip, const MapConverter::Report &r,
-                  const OrvaneData &data, qsizetype bytes, const QString &credit)
+                  const OrvaneData &data, qint64 bytes, const QString &credit)
 {
     QTextStream standardOutput(stdout);
     QTextStream &out = isStandardStream(options.outPath) ? err : standardOutput;
@@ -278,14 +277,13 @@ int convert(const QStringList &arguments)
     OrvaneData data;
     if (!converter.finish(data, mapTitle(options), &error))
         return refuse(error);
-    const QByteArray bytes = MapWriter::encode(data, &error);
-    if (bytes.isEmpty())
-        return refuse(error);
-    if (!writeToolOutput(options.outPath, bytes, &error))
+    qint64 bytes = 0;
+    const auto writeMap = [&](QIODevice &out, QString *why) { return converter.writeMap(data, out, &bytes, why); };
+    if (!writeToolOutput(options.outPath, writeMap, &error))
         return refuse(QStringLiteral("cannot write ") + error);
     const QString warning = closingWarning(converter.report());
     GdalMessages::print(err, "convert", warning);
-    printSummary(err, options, clip, converter.report(), data, bytes.size(), credit);
+    printSummary(err, options, clip, converter.report(), data, bytes, credit);
     if (!warning.isEmpty())
         err << "orvanetool convert: warning: " << warning << '\n';
     return 0;
