@@ -44,7 +44,8 @@ void TestToolStartup::plainCommandsNeedNoPlatform_data()
     QTest::newRow("sample") << QStringList{QStringLiteral("sample"), QStringLiteral("--out"), QStringLiteral("OUT")} << 0;
     QTest::newRow("info") << QStringList{QStringLiteral("info"), QStringLiteral("--features"), map} << 0;
     QTest::newRow("search, found") << QStringList{QStringLiteral("search"), map, QStringLiteral("Wudaokou")} << 0;
-    QTest::newRow("convert --help") << QStringList{QStringLiteral("convert"), QStringLiteral("--help")} << 0;
+    if (ORVANE_CONVERTER)
+        QTest::newRow("convert --help") << QStringList{QStringLiteral("convert"), QStringLiteral("--help")} << 0;
     QTest::newRow("no command") << QStringList{QStringLiteral("--help")} << 0;
 }
 
