@@ -1,11 +1,12 @@
 // orvanetool convert: builds a .mapdata map from vector sources GDAL reads
-// (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...).
+// (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...). The
+// converter module's entry (ConverterModule.h).
+#include "ConverterModule.h"
 #include "GdalMessages.h"
 #include "MapConverter.h"
 #include "MapUnits.h"
 #include "OrvaneData.h"
 #include "ToolArguments.h"
-#include "ToolCommand.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
 
@@ -289,6 +290,10 @@ int convert(const QStringList &arguments)
     return 0;
 }
 
-const ToolCommand command("convert", "build a map from OpenStreetMap, Shapefile, GeoJSON or GeoPackage sources", convert);
-
+const ConverterModule module{{ORVANE_VERSION}, convert};
 } // namespace
+
+extern "C" Q_DECL_EXPORT const ToolModule *orvanetoolConverterModule()
+{
+    return &module;
+}
