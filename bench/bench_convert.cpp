@@ -365,6 +365,10 @@ int main(int argc, char **argv)
         note() << "bench_convert: no ogr2ogr (Debian package gdal-bin): nothing measured\n";
         return 0;
     }
+    if (benchProcess(QStringLiteral(ORVANETOOL_PATH), {QStringLiteral("convert"), QStringLiteral("--help")}).status != 0) {
+        note() << "bench_convert: this orvanetool has no converter: nothing measured\n";
+        return 0;
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("maptool")).isEmpty())
         note() << "bench_convert: maptool is not installed here: no figure against it\n";
     else
