@@ -2,14 +2,15 @@
 // dropped) repeated to 100 MB and held in memory, decoded against the least
 // any decoder must do with those bytes, finding every line end (memchr from
 // one line end to the next over the same buffer; goal: at most 1.5 times as
-// long). Then whole programs over the same log as a file: orvanetool nmea
-// against gpsdecode, where installed, both writing JSON (goal: at least 10
-// times its throughput, a tenth of its time), and against cat, which only
-// copies the bytes (no goal: what is left beyond the reading); and the
-// start-up, orvanetool nmea of an empty file against gpsdecode of one (goal:
-// at most 3 times as long). Last, the cost of one serial tick of the window
-// with 10 seconds of sentences pending on a pseudo-terminal (goal: every
-// tick under 5 ms).
+// long), and the decoder's line cutting alone against the same. Then whole
+// programs over the same log as a file: orvanetool nmea against gpsdecode,
+// where installed, both writing JSON (goal: at least 10 times its
+// throughput, a tenth of its time), and against cat, which only copies the
+// bytes (no goal: what is left beyond the reading); and the start-up,
+// orvanetool nmea of an empty file against gpsdecode of one (goal: at most 3
+// times as long). Last, the cost of one serial tick of the window with 10
+// seconds of sentences pending on a pseudo-terminal (goal: every tick under
+// 5 ms).
 #include "BenchSupport.h"
 #include "NmeaDecoder.h"
 #include "OrvaneUI.h"
@@ -99,6 +100,23 @@ void decodingThroughput(const QString &log)
     if (fixes == 0 || lines == 0)
         qFatal("the long log decoded to nothing");
     benchReport(QStringLiteral("nmea_decode_100MB_vs_memchr"), decoding, QStringLiteral("s"), 1.5);
+    // The decoder's first step alone, cutting the bytes into lines (no goal:
+    // it tells how much of the figure above is the sentences' own decoding).
+    qsizetype lineBytes = 0;
+    const std::vector<BenchPair> splitting = benchPairs(
+        [&] {
+            NmeaLineAssembler assembler;
+            assembler.feed(begin, end - begin, [&](const char *, qsizetype size) { lineBytes += size; });
+        },
+        [&] {
+            for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))));) {
+                ++at;
+                ++lines;
+            }
+        });
+    if (lineBytes == 0)
+        qFatal("the long log has no lines");
+    benchReport(QStringLiteral("nmea_lines_100MB_vs_memchr"), splitting, QStringLiteral("s"), 0);
 
     const QString gpsdecode = QStandardPaths::findExecutable(QStringLiteral("gpsdecode"));
     const QString tool = QStringLiteral(ORVANETOOL_PATH);

@@ -277,11 +277,12 @@ bool MapConverter::readSources(const ClipArea &area, const Progress &progress, Q
     return true;
 }
 
+namespace {
 // What the reading keeps for each layer of a source: its name, its
 // transformation (none where the layer is already in WGS 84 degrees or
 // declares no reference system, GeoJSON's default) and the field indexes of
 // its definition.
-struct MapConverter::SourceLayer
+struct SourceLayer
 {
     QString name;
     std::unique_ptr<OGRCoordinateTransformation> transform;
@@ -299,11 +300,10 @@ struct MapConverter::SourceLayer
         return fieldIndexes;
     }
 };
+using SourceLayers = std::unordered_map<OGRLayer *, SourceLayer>;
 
-bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &progress, QString *error)
+bool makeSourceLayers(GDALDataset &dataset, const QString &path, SourceLayers &layers, QString *error)
 {
-    GDALDataset &dataset = *source.dataset;
-    std::unordered_map<OGRLayer *, SourceLayer> layers;
     OGRSpatialReference wgs84;
     wgs84.SetWellKnownGeogCS("WGS84");
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
@@ -317,13 +317,23 @@ bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &
             known.transform.reset(OGRCreateCoordinateTransformation(&sourceSrs, &wgs84));
             if (!known.transform) {
                 if (error)
-                    *error = QStringLiteral("%1: layer '%2' cannot be reprojected to WGS 84").arg(source.path, known.name);
+                    *error = QStringLiteral("%1: layer '%2' cannot be reprojected to WGS 84").arg(path, known.name);
                 return false;
             }
         }
     }
+    return true;
+}
+} // namespace
 
-// The dataset-wide reader: the OSM driver needs its layers read interleaved.
+bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &progress, QString *error)
+{
+    GDALDataset &dataset = *source.dataset;
+    SourceLayers layers;
+    if (!makeSourceLayers(dataset, source.path, layers, error))
+        return false;
+
+    // The dataset-wide reader: the OSM driver needs its layers read interleaved.
     // A driver ends a damaged file (an extract cut short, a truncated .shp) by
     // raising an error and returning no more features, or goes on past a
     // record it could not read; either way what was read is not the source.
@@ -349,7 +359,7 @@ bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &
         SourceLayer &known = layers[layer];
         std::unique_ptr<OGRGeometry> owned;
         if (OGRGeometry *geometry = mapGeometry(*feature, known.transform.get(), clip, owned))
-            takeFeature(*feature, known, *geometry);
+            takeFeature(*feature, known.name, known.indexesFor(*feature), *geometry);
     }
     if (progress)
         progress(source.path, 1.0);
@@ -467,18 +477,19 @@ bool layerFits(const StyleLayer &layer, const Pieces &pieces)
 }
 } // namespace
 
-void MapConverter::takeFeature(OGRFeature &feature, SourceLayer &sourceLayer, OGRGeometry &geometry)
+void MapConverter::takeFeature(OGRFeature &feature, const QString &sourceLayer, QHash<QString, int> &fieldIndexes,
+                               OGRGeometry &geometry)
 {
     Pieces pieces;
     collectPieces(&geometry, pieces);
-    FeatureAttributes attributes(feature, sourceLayer.indexesFor(feature));
+    FeatureAttributes attributes(feature, fieldIndexes);
     const AttributeLookup attribute = std::ref(attributes);
 
     bool taken = false;
     bool unusable = false;
     for (size_t i = 0; i < m_style.layers.size(); ++i) {
         const StyleLayer &layer = m_style.layers[i];
-        if (!layerFits(layer, pieces) || !styleLayerTakes(layer, sourceLayer.name, attribute))
+        if (!layerFits(layer, pieces) || !styleLayerTakes(layer, sourceLayer, attribute))
             continue;
         taken = true;
         const QByteArray name = nameOf(feature, layer.nameFields.value_or(m_style.nameFields), attribute);

@@ -16,7 +16,6 @@
 
 class OGRCoordinateTransformation;
 class OGRFeature;
-class OGRFeatureDefn;
 class OGRGeometry;
 class OGRPoint;
 class OGRPolygon;
@@ -105,13 +104,14 @@ public:
 
 private:
     struct Source;
-    struct SourceLayer;
     struct Clip;
     bool readSource(Source &source, const Clip *clip, const Progress &progress, QString *error);
     OGRGeometry *mapGeometry(OGRFeature &feature, OGRCoordinateTransformation *transform, const Clip *clip,
                              std::unique_ptr<OGRGeometry> &owned);
     bool readEnded(const Source &source, const QString &readError, int featuresBeforeError, QString *error);
-    void takeFeature(OGRFeature &feature, SourceLayer &sourceLayer, OGRGeometry &geometry);
+    // fieldIndexes: those of the feature's layer definition, by key.
+    void takeFeature(OGRFeature &feature, const QString &sourceLayer, QHash<QString, int> &fieldIndexes,
+                     OGRGeometry &geometry);
     bool addPoints(size_t layer, const QByteArray &name, const std::vector<const OGRPoint *> &points);
     bool addShape(size_t layer, const QByteArray &name, const std::vector<const OGRSimpleCurve *> &lines,
                   const std::vector<const OGRPolygon *> &polygons);
