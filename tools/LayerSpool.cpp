@@ -62,8 +62,16 @@ bool LayerSpool::openFile()
 
 void LayerSpool::writeOut(Layer &layer)
 {
-    if (!ok() || (m_fd < 0 && !openFile()))
-        return;
+    if (ok() && (m_fd >= 0 || openFile()))
+        writeChunk(layer);
+    // Written or not (then the conversion is lost anyway), the buffer is
+    // emptied, keeping its allocation for the next chunk: it never grows
+    // beyond one chunk and a record.
+    layer.buffer.resize(0);
+}
+
+void LayerSpool::writeChunk(Layer &layer)
+{
     const char *at = layer.buffer.constData();
     qint64 left = layer.buffer.size();
     const Chunk chunk{m_fileSize, left};
@@ -81,7 +89,6 @@ void LayerSpool::writeOut(Layer &layer)
     }
     layer.chunks.push_back(chunk);
     layer.written += chunk.size;
-    layer.buffer.resize(0); // keeps its allocation for the next chunk
 }
 
 bool LayerSpool::copyTo(size_t layer, QIODevice &out)

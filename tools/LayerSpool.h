@@ -51,6 +51,7 @@ private:
         qint32 features = 0;
     };
     void writeOut(Layer &layer);
+    void writeChunk(Layer &layer);
     bool openFile();
 
     std::vector<Layer> m_layers;

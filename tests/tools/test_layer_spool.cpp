@@ -2,7 +2,7 @@
 // The converter's per-layer spool: records come back per layer in the order
 // they went in, across the chunks on the temporary file and the part still
 // buffered, and a temporary folder that cannot be used is reported, never
-// taken for an empty layer.
+// taken for an empty layer, and costs no memory beyond the buffers.
 #include "LayerSpool.h"
 
 #include <QBuffer>
@@ -70,7 +70,7 @@ void TestLayerSpool::reportsAnUnusableTemporaryFolder()
     const QByteArray saved = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
     LayerSpool spool(1);
-    for (int i = 0; i < 2000 && spool.ok(); ++i) {
+    for (int i = 0; i < 2000; ++i) {
         spool.buffer(0).append(QByteArray(1000, 'x'));
         spool.recorded(0);
     }
@@ -80,6 +80,8 @@ void TestLayerSpool::reportsAnUnusableTemporaryFolder()
         qputenv("TMPDIR", saved);
     QVERIFY(!spool.ok());
     QVERIFY2(spool.error().contains(notAFolder.fileName()), qPrintable(spool.error()));
+    // What could not be written is not held instead: memory stays bounded.
+    QVERIFY2(spool.buffer(0).size() < 1000000, qPrintable(QString::number(spool.buffer(0).size())));
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     QVERIFY(!spool.copyTo(0, out));
