@@ -13,6 +13,6 @@ bool writeToolOutput(const QString &path, const QByteArray &bytes, QString *erro
 
 // The same for an output made piece by piece: `write` puts it all on the
 // device, or returns false, with *why set where the device's own error
-// does not say it. Nothing is left at `path` when it fails.
+// does not say it. A file is then left as it was, as above.
 using ToolOutputWriter = std::function<bool(QIODevice &out, QString *why)>;
 bool writeToolOutput(const QString &path, const ToolOutputWriter &write, QString *error);
