@@ -399,6 +399,12 @@ int main(int argc, char **argv)
         benchReport(name + QStringLiteral("time_vs_ogr2ogr"), pairsOf(measured.back(), seconds), QStringLiteral("s"), 1.0);
         benchReport(name + QStringLiteral("peak_vs_ogr2ogr"), pairsOf(measured.back(), peakMiB), QStringLiteral("MiB"),
                     largest ? 1.2 : 0);
+        // GDAL's own reading grows with the input (its index of the nodes):
+        // what the converter holds beyond it is the difference.
+        std::vector<double> above;
+        for (const BenchPair &p : pairsOf(measured.back(), peakMiB))
+            above.push_back(p.value - p.limit);
+        QTextStream(stdout) << size.name << ": peak memory above ogr2ogr's " << benchMedian(above) << " MiB (median)\n";
     }
     for (size_t i = 1; i < measured.size(); ++i) {
         const double ratio = double(written[i]) / double(written[i - 1]);
