@@ -2,11 +2,11 @@
 // orvanetool convert against ogr2ogr (GDAL's own converter, writing a
 // GeoPackage) on OpenStreetMap extracts of about 10 MB, 100 MB and, with
 // ORVANE_BENCH_LARGE=1, 1 GB, made here by laying copies of the Beijing
-// extract side by side. Each program runs in a fresh process
-// with its default clip (the area the extract declares), the two in turn,
-// each writing a fresh output: wall time and peak memory (the child's largest
-// resident set), and how both grow with the input (the exponent k of
-// size^k between two sizes, one per pair of runs).
+// extract side by side. Each program runs in a fresh process with its
+// default clip (the area the extract declares), the two in turn, each
+// writing a fresh output: wall time and peak memory (the child's largest
+// resident set), and how both grow with the input (the exponent k of size^k
+// between two sizes). `bench_convert --tile MiB PATH` writes one such extract.
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
@@ -329,9 +329,10 @@ double peakMiB(const BenchProcess &p)
     return p.peakKb / 1024.0;
 }
 
-// The exponent k of size^k from the smaller to the larger input, run i of the
-// one against run i of the other: ours as the value, GDAL's beside it as a
-// limit of 1 would not say anything, so the limit is 1 and the ratio is k.
+// The exponent k of size^k from the smaller to the larger input of one
+// program (the converter, or ogr2ogr with `theirs`), run i of the one against
+// run i of the other. A figure of its own with the limit 1, so that its ratio
+// is k.
 std::vector<BenchPair> exponents(const Runs &small, const Runs &large, double sizeRatio,
                                  double (*field)(const BenchProcess &), bool theirs)
 {
