@@ -1,10 +1,11 @@
 #pragma once
 #include "ConvertStyle.h"
-#include "FeatureStore.h"
 #include "GbkText.h"
+#include "LayerSpool.h"
 #include "MapScale.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -20,6 +21,7 @@ class OGRPoint;
 class OGRPolygon;
 class OGRSimpleCurve;
 class OrvaneData;
+class QIODevice;
 
 // A clipping box in degrees (WGS 84, longitude = x).
 struct ClipBox
@@ -37,8 +39,11 @@ struct ClipBox
 using ClipArea = std::vector<ClipBox>;
 
 // Reads vector sources through GDAL, sends each feature to the style's layers
-// and gathers the features of a map in memory: coordinates reprojected to
-// WGS 84 and rounded to map units of 10^-7 degree, names in GBK.
+// and makes the features of a map: coordinates reprojected to WGS 84 and
+// rounded to map units of 10^-7 degree, names in GBK. Each feature's record
+// goes to its layer's spool as it is made (LayerSpool.h), so that the memory
+// a conversion takes beyond GDAL's own does not grow with the map; the map
+// file is assembled from the spools at the end.
 //
 // Sources are opened first, all of them, so that the area they declare (the
 // <bounds> of an OpenStreetMap extract, the header box of a .pbf) is known
@@ -69,9 +74,14 @@ public:
     // Reads every open source in order, keeping what meets `area` (cut at its
     // edge), or everything when the area has no box.
     bool readSources(const ClipArea &area, const Progress &progress, QString *error);
-    // Fills the store with header and layers; refuses an extent the format
-    // cannot hold or a conversion that found nothing.
-    bool finish(OrvaneData &data, const QString &title, QString *error);
+    // Fills `header` with the map's header and its layers' heads (their
+    // features stay in the spools: the layers' lists are empty, their
+    // featureCount says how many); refuses an extent the format cannot hold
+    // or a conversion that found nothing.
+    bool finish(OrvaneData &header, const QString &title, QString *error);
+    // After finish: the map file, header, layers and features, to `out`;
+    // *bytes is its size.
+    bool writeMap(const OrvaneData &header, QIODevice &out, qint64 *bytes, QString *error);
 
     struct LayerTally
     {
@@ -108,7 +118,9 @@ private:
     OGRGeometry *mapGeometry(OGRFeature &feature, OGRCoordinateTransformation *transform, const Clip *clip,
                              std::unique_ptr<OGRGeometry> &owned);
     bool readEnded(const Source &source, const QString &readError, int featuresBeforeError, QString *error);
-    void takeFeature(OGRFeature &feature, const QString &sourceLayer, OGRGeometry &geometry);
+    // fieldIndexes: those of the feature's layer definition, by key.
+    void takeFeature(OGRFeature &feature, const QString &sourceLayer, QHash<QString, int> &fieldIndexes,
+                     OGRGeometry &geometry);
     bool addPoints(size_t layer, const QByteArray &name, const std::vector<const OGRPoint *> &points);
     bool addShape(size_t layer, const QByteArray &name, const std::vector<const OGRSimpleCurve *> &lines,
                   const std::vector<const OGRPolygon *> &polygons);
@@ -125,7 +137,8 @@ private:
     std::vector<Source> m_sources;
     QStringList m_sourceLayers; // of every source read, each name once
     GbkText m_gbk;
-    std::vector<FeatureStore> m_features; // per style layer
+    LayerSpool m_spool; // the records, per style layer
+    QString m_recordError; // the first feature that could not be encoded
     qint32 m_nextId = 1;
     bool m_haveExtent = false;
     qint32 m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;

@@ -43,6 +43,16 @@ int runCommand(ToolCommand &command, QStringList arguments)
     return command.run(arguments);
 }
 
+// A build without GDAL has no converter (ORVANE_CONVERTER off); its name
+// still gets an answer that says so, rather than "unknown command".
+bool answeredWithoutConverter(const QString &name, QTextStream &err)
+{
+    if (ORVANE_CONVERTER || name != QLatin1String("convert"))
+        return false;
+    err << "orvanetool convert: this build has no converter\n";
+    return true;
+}
+
 // The top level: a subcommand's name, or help, --help, --version.
 int dispatch(QStringList args)
 {
@@ -62,6 +72,8 @@ int dispatch(QStringList args)
         return 0;
     }
     if (first == QLatin1String("help")) {
+        if (args.size() == 1 && answeredWithoutConverter(args.first(), err))
+            return 2;
         ToolCommand *command = args.size() == 1 ? findCommand(args.first()) : nullptr;
         if (!command)
             return toolError(err, "help", QStringLiteral("give one command (orvanetool --help lists them)"));
@@ -69,6 +81,8 @@ int dispatch(QStringList args)
     }
     if (ToolCommand *command = findCommand(first))
         return runCommand(*command, args);
+    if (answeredWithoutConverter(first, err))
+        return 2;
     err << "orvanetool: unknown command '" << first << "' (orvanetool --help lists them)\n";
     return 2;
 }

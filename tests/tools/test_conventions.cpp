@@ -102,6 +102,13 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"nosuch"} << 2 << QByteArray("orvanetool: unknown command 'nosuch'");
         QTest::newRow("help of unknown") << QStringList{"help", "nosuch"} << 2 << QByteArray("orvanetool help: ");
         QTest::newRow("help of two") << QStringList{"help", "info", "render"} << 2 << QByteArray("orvanetool help: ");
+        if (!ORVANE_CONVERTER) {
+            const QByteArray noConverter("orvanetool convert: this build has no converter\n");
+            QTest::newRow("convert without converter")
+                << QStringList{"convert", "a.osm", "--out", "m.mapdata"} << 2 << noConverter;
+            QTest::newRow("convert --help without converter") << QStringList{"convert", "--help"} << 2 << noConverter;
+            QTest::newRow("help convert without converter") << QStringList{"help", "convert"} << 2 << noConverter;
+        }
     }
 
     void topLevel()
@@ -125,9 +132,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         const QStringList names = listedCommands();
-        for (const char *known : {"convert", "draw-resources", "gpx", "info", "nmea", "render", "sample", "search", "stats",
-                                  "track"})
+        for (const char *known : {"draw-resources", "gpx", "info", "nmea", "render", "sample", "search", "stats", "track"})
             QVERIFY2(names.contains(QLatin1String(known)), qPrintable(names.join(u' ')));
+        // A build without GDAL does not offer the converter.
+        QCOMPARE(names.contains(QLatin1String("convert")), bool(ORVANE_CONVERTER));
         for (const QString &name : names)
             QTest::newRow(qPrintable(name)) << name;
     }
@@ -172,13 +180,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("arguments");
 
-        QTest::newRow("convert: nothing") << "convert" << QStringList();
-        QTest::newRow("convert: no --out") << "convert" << QStringList{"a.osm"};
-        QTest::newRow("convert: missing source") << "convert" << QStringList{"nosuch.osm", "--out", "m.mapdata"};
-        QTest::newRow("convert: two stdins") << "convert" << QStringList{"-", "-", "--out", "m.mapdata"};
-        QTest::newRow("convert: clip and no-clip")
-            << "convert" << QStringList{"a.osm", "--out", "m.mapdata", "--clip", "1,1,2,2", "--no-clip"};
-        QTest::newRow("convert: unknown style file") << "convert" << QStringList{"a.osm", "--out", "m.mapdata", "--style", "nosuch"};
+        if (ORVANE_CONVERTER) {
+            QTest::newRow("convert: nothing") << "convert" << QStringList();
+            QTest::newRow("convert: no --out") << "convert" << QStringList{"a.osm"};
+            QTest::newRow("convert: missing source") << "convert" << QStringList{"nosuch.osm", "--out", "m.mapdata"};
+            QTest::newRow("convert: two stdins") << "convert" << QStringList{"-", "-", "--out", "m.mapdata"};
+            QTest::newRow("convert: clip and no-clip")
+                << "convert" << QStringList{"a.osm", "--out", "m.mapdata", "--clip", "1,1,2,2", "--no-clip"};
+            QTest::newRow("convert: unknown style file") << "convert" << QStringList{"a.osm", "--out", "m.mapdata", "--style", "nosuch"};
+        }
         QTest::newRow("info: nothing") << "info" << QStringList();
         QTest::newRow("info: two maps") << "info" << QStringList{"MAP", "MAP"};
         QTest::newRow("info: empty input") << "info" << QStringList{"-"};
@@ -240,8 +250,9 @@ private slots:
                                          << QStringList{"track", "IN", "--out", "OUT"} << true;
         QTest::newRow("render --track -") << QStringList{"render", "MAPFILE", "--track", "-", "--out", "-"} << track
                                           << QStringList{"render", "MAPFILE", "--track", "IN", "--out", "OUT"} << true;
-        QTest::newRow("convert - --out -") << QStringList{"convert", "-", "--style", "STYLE", "--title", "T", "--out", "-"} << source
-                                           << QStringList{"convert", "IN", "--style", "STYLE", "--title", "T", "--out", "OUT"} << true;
+        if (ORVANE_CONVERTER)
+            QTest::newRow("convert - --out -") << QStringList{"convert", "-", "--style", "STYLE", "--title", "T", "--out", "-"} << source
+                                               << QStringList{"convert", "IN", "--style", "STYLE", "--title", "T", "--out", "OUT"} << true;
     }
 
     void standardStreams()

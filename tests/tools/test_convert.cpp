@@ -516,6 +516,29 @@ private slots:
         QVERIFY(QString::fromUtf8(found.out).contains(QString::fromUtf8("清华西路")));
     }
 
+    // A layer whose records go through the temporary file in many chunks
+    // (a style of very many layers gets the smallest) holds the same
+    // features as when they all stay in memory.
+    void spilledLayerKeepsItsFeatures()
+    {
+        const QString osm = QStringLiteral(ORVANE_SOURCE_DIR "/data/beijing-haidian-pku-tsinghua.osm");
+        const QByteArray everything = R"({ "name": "everything", "kind": "line", "colour": "#000000", "rings": true })";
+        QByteArray many = R"({"layers": [)" + everything;
+        for (int i = 0; i < 1500; ++i)
+            many += R"(, { "name": "none", "kind": "point", "where": { "no such key": "*" } })";
+        writeFile(m_dir.filePath("one.json"), R"({"layers": [)" + everything + "]}");
+        writeFile(m_dir.filePath("many.json"), many + "]}");
+        QJsonArray layerFeatures[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString map = m_dir.filePath(QStringLiteral("spill%1.mapdata").arg(i));
+            const ToolRun r = orvanetool({"convert", osm, "--style", m_dir.filePath(i ? "many.json" : "one.json"), "--out", map});
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            layerFeatures[i] = info(map).value("layers").toArray().at(0).toObject().value("features").toArray();
+        }
+        QVERIFY(layerFeatures[0].size() > 1000); // well over the smallest chunk's worth of records
+        QCOMPARE(layerFeatures[1], layerFeatures[0]);
+    }
+
 private:
     QTemporaryDir m_dir;
 };
