@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PositionSource.h"
+
+#include "DeviceSource.h"
+#include "GpsSource.h"
+#include "GpsdSource.h"
+#include "ReplaySource.h"
+
+PositionSource *PositionSource::create(const GpsSource &source, QObject *parent)
+{
+    switch (source.kind) {
+    case GpsSource::Gpsd:
+        return new GpsdSource(source.host, source.port, parent);
+    case GpsSource::Device:
+        return new DeviceSource(source.path, source.baud, parent);
+    case GpsSource::Replay:
+        return new ReplaySource(source.path, source.factor, parent);
+    }
+    return nullptr;
+}
