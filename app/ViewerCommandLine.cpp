@@ -81,6 +81,15 @@ ViewerCommandLine ViewerCommandLine::parse(const QStringList &arguments, const Q
         result.exitStatus = 0;
         return result;
     }
-    result.gpsSource = parser.isSet(gps) ? parser.value(gps) : QString::fromLocal8Bit(gpsFromEnvironment);
+    const bool fromOption = parser.isSet(gps);
+    const QString text = fromOption ? parser.value(gps) : QString::fromLocal8Bit(gpsFromEnvironment);
+    if (!fromOption && text.isEmpty())
+        return result;
+    QString error;
+    result.gpsSource = GpsSource::parse(text, error);
+    if (!result.gpsSource) {
+        err << "orvane: " << (fromOption ? "--gps" : "ORVANE_GPS") << ": " << error << '\n';
+        result.exitStatus = 2;
+    }
     return result;
 }

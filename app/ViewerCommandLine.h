@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "GpsSource.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,9 +16,10 @@ struct ViewerCommandLine
     // help or the version, 2 after a usage error (its one line already on
     // standard error).
     std::optional<int> exitStatus;
-    // The --gps option, or ORVANE_GPS when the option is not given; empty:
-    // no source of our own (the Bluetooth road only).
-    QString gpsSource;
+    // The --gps option, or ORVANE_GPS when the option is not given; none:
+    // no source of our own (the Bluetooth road only). A source that does
+    // not parse is a usage error.
+    std::optional<GpsSource> gpsSource;
     // False when an option was not known: it may be one the toolkit takes
     // (the caller reads again over the application's arguments).
     bool understood = true;

@@ -41,6 +41,8 @@ int main(int argc, char **argv)
     window->setPalette(palette);
     // The phone's screen does not change size; everything is laid out for it.
     window->setFixedSize(window->size());
+    if (commandLine.gpsSource)
+        window->useGpsSource(*commandLine.gpsSource);
     app.setMainWidget(window);
     window->show();
     const int result = app.exec();
