@@ -58,14 +58,14 @@ ViewerCommandLine ViewerCommandLine::parse(const QStringList &arguments, const Q
     const QCommandLineOption gps(QStringLiteral("gps"), QString(), QStringLiteral("SOURCE"));
     parser.addOptions({help, version, gps});
     QTextStream err(stderr);
-    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+    const bool parsed = parser.parse(arguments);
+    if (!parsed || !parser.positionalArguments().isEmpty()) {
         // The toolkit's own options are written with one dash; an unknown
         // one with two is a mistake whatever the toolkit takes.
         result.understood = parser.unknownOptionNames().isEmpty() || hasDoubleDashOption(arguments, parser);
         if (result.understood || reportUnknown) {
-            const QString reason = parser.positionalArguments().isEmpty()
-                                       ? parser.errorText()
-                                       : QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+            const QString reason = parsed ? QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first())
+                                          : parser.errorText();
             err << "orvane: " << reason << " (orvane --help lists the options)\n";
             result.exitStatus = 2;
         }
