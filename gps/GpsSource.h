@@ -20,6 +20,7 @@ struct GpsSource
     QString path;  // Device (a device path, under ORVANE_ROOT when set), Replay (as given)
     int baud = 0;  // Device; 0 keeps the line's speed
     double factor = 1; // Replay
+    bool timing = false; // Gpsd: ask for gpsd's timing fields too (the benchmark)
 
     static constexpr quint16 defaultPort = 2947;
 

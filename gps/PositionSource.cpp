@@ -9,8 +9,11 @@
 PositionSource *PositionSource::create(const GpsSource &source, QObject *parent)
 {
     switch (source.kind) {
-    case GpsSource::Gpsd:
-        return new GpsdSource(source.host, source.port, parent);
+    case GpsSource::Gpsd: {
+        auto *gpsd = new GpsdSource(source.host, source.port, parent);
+        gpsd->setTiming(source.timing);
+        return gpsd;
+    }
     case GpsSource::Device:
         return new DeviceSource(source.path, source.baud, parent);
     case GpsSource::Replay:
