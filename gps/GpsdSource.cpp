@@ -126,8 +126,6 @@ void GpsdSource::readInput()
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got > 0) {
             m_lines.feed(buffer, got, [this](const char *line, qsizetype size) { takeLine(line, size); });
-            if (!m_notifier)
-                return; // a line ended the connection
             continue;
         }
         if (got < 0 && errno == EINTR)

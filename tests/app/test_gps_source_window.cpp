@@ -177,6 +177,21 @@ private slots:
         QCOMPARE(recorded, expected.mid(startedAfter));
     }
 
+    // A device that is no receiver's line is said once, then tried quietly.
+    void unusableDeviceSaidOnce()
+    {
+        MapWindow w;
+        // Under the device root, as every device path.
+        QVERIFY(writeFileBytes(w.root.place(QStringLiteral("/dev/ttyUSB0")), QByteArray()));
+        QStringList texts;
+        closeNextBox(&texts);
+        closeNextBox(&texts); // would answer a second box
+        w.useGpsSource(sourceFor(QStringLiteral("/dev/ttyUSB0@4800")));
+        QTest::qWait(2500); // two more tries
+        QCOMPARE(texts, QStringList{QStringLiteral("GPS device unusable: not a terminal")});
+        QVERIFY(w.gpsSource);
+    }
+
     // Choosing a receiver with the Bluetooth button replaces the source.
     void bluetoothReceiverReplacesTheSource()
     {
