@@ -4,11 +4,10 @@
 // is no longer current (the clock driven, no waiting), a recording from a
 // replayed capture, and the Bluetooth receiver replacing the source.
 #include "GpsSource.h"
-#include "MapFixtures.h"
 #include "OrvaneCore.h"
-#include "OrvaneUI.h"
 #include "PositionSource.h"
 #include "TestSupport.h"
+#include "TinyMapWindow.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -21,22 +20,11 @@ Q_DECLARE_METATYPE(GpsFix)
 namespace {
 const QColor kBlue(0, 0, 255), kRed(255, 0, 0), kGrey(128, 128, 128), kBlack(0, 0, 0);
 
-struct MapWindow : OrvaneUI
+struct MapWindow : TinyMapWindow
 {
-    TempDeviceRoot root;
     qint64 now = 1000000; // the freshness clock, driven by the test
 
-    MapWindow()
-    {
-        freshness.setClock([this] { return now; });
-        const QString path = root.place(QStringLiteral("/diska/MyPrograms/tiny.mapdata"));
-        QVERIFY(writeTinyMap(path, "Tiny"));
-        show();
-        QVERIFY(QTest::qWaitForWindowExposed(this));
-        mapPath = QFile::encodeName(path);
-        slLoadData();
-        QCOMPARE(loadState, 1);
-    }
+    MapWindow() { freshness.setClock([this] { return now; }); }
     QImage shot()
     {
         QImage image(240, 320, QImage::Format_RGB32);

@@ -4,12 +4,11 @@
 // comes back, and the window shows, follows and records gpsd's positions.
 #include "GpsFake.h"
 #include "GpsSource.h"
-#include "MapFixtures.h"
 #include "OrvaneCore.h"
-#include "OrvaneUI.h"
 #include "PositionSource.h"
 #include "ScreenGeometry.h"
 #include "TestSupport.h"
+#include "TinyMapWindow.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -84,25 +83,6 @@ int sentenceCount(const QString &capture)
     return int(readFileBytes(capture).count('\n'));
 }
 
-struct MapWindow : OrvaneUI
-{
-    TempDeviceRoot root;
-    MapWindow()
-    {
-        const QString path = root.place(QStringLiteral("/diska/MyPrograms/tiny.mapdata"));
-        QVERIFY(writeTinyMap(path, "Tiny"));
-        show();
-        QVERIFY(QTest::qWaitForWindowExposed(this));
-        mapPath = QFile::encodeName(path);
-        slLoadData();
-        QCOMPARE(loadState, 1);
-    }
-    bool centredOn(qint32 x, qint32 y) const
-    {
-        const MapRect &v = core->viewRect;
-        return qAbs((qint64(v.x1) + v.x2) / 2 - x) <= core->scale && qAbs((qint64(v.y1) + v.y2) / 2 - y) <= core->scale;
-    }
-};
 } // namespace
 
 class TestGpsd : public QObject
@@ -199,7 +179,7 @@ private slots:
         skipWithoutGpsd(capture);
         GpsFake gpsd;
         QVERIFY(gpsd.start(capture, 0.02, 60));
-        MapWindow w;
+        TinyMapWindow w;
         QVERIFY(QDir().mkpath(w.trackFolder()));
         QString error;
         w.useGpsSource(*GpsSource::parse(gpsd.source(), error));
