@@ -132,7 +132,10 @@ private slots:
         pty.slave = -1;
         pty.closeMaster();
         QVERIFY(lost.wait(3000));
-        QVERIFY(failed.wait(3000)); // tried again
+        // Unplugged for good (the terminal's number may go to another
+        // program's pseudo-terminal): tried again, and failing.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(failed.wait(3000));
     }
 
     void notATerminal()
