@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NMEA decoding over a long log: a real receiver capture (its "#" lines
 // dropped) repeated to 100 MB, decoded from a file as orvanetool nmea reads
 // it, against reading the same bytes alone (goal: at most 3 times as long)

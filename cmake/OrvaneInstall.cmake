@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` lays out and `cpack -G DEB` packages:
 #   bin/orvane, bin/orvanetool
 #   lib/orvane/orvanetool-draw.so  orvanetool's drawing commands (its place

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The build installed and packaged as a user gets it: `cmake --install` into a
 # temporary DESTDIR, then the installed orvanetool converts a small extract
 # with its default style and renders the map, from a folder outside the source
