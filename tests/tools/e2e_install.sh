@@ -150,4 +150,6 @@ while IFS= read -r -d '' file; do
   done
   [ "$listed" = yes ] || fail "${file#"$unpacked"}: its interpreter $name ($owner) is not in Depends: $depends"
 done < <(find "$unpacked" -type f -perm -u+x -print0)
+# The package stays for a look; its 200 MB build tree goes (kept after a failure).
+rm -rf "$pkg/src"
 echo "e2e install: 2 passed, 0 failed (lintian: $(wc -l <"$pkg/lintian.out") lines, none an error or warning)"
