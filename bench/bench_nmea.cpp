@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// NMEA decoding over a long log: a real receiver capture (its "#" lines
+// NMEA decoding over a long log, the demo receiver's own track (its "#" lines
 // dropped) repeated to 100 MB, decoded from a file as orvanetool nmea reads
 // it, against reading the same bytes alone (goal: at most 3 times as long)
 // and against gpsdecode, where installed, over the same file (goal: at least
 // 10 times its throughput, whole programs writing JSON both: a tenth of its
-// time). Then the cost of one serial tick of the window with 10 seconds of
-// sentences pending on a pseudo-terminal (goal: every tick under 5 ms).
+// time). Where ../shared is present, the same two figures again over a real
+// receiver capture, named apart: its GSA and GSV sentences, skipped by the
+// decoder, give another ratio. Then the cost of one serial tick of the window
+// with 10 seconds of the demo track pending on a pseudo-terminal (goal:
+// every tick under 5 ms).
 #include "BenchSupport.h"
 #include "NmeaDecoder.h"
 #include "OrvaneUI.h"
@@ -24,7 +27,8 @@
 #include <unistd.h>
 
 namespace {
-const char kCapture[] = "nokia-ld-4w.log"; // a Bluetooth receiver: GGA, GSA, GSV, RMC each second
+const char kDemoTrack[] = ORVANE_SOURCE_DIR "/scripts/demo-bluetooth/demo-track.nmea"; // GGA and RMC each second
+const char kCapture[] = ORVANE_SHARED_DIR "/nmea/nokia-ld-4w.log"; // a Bluetooth receiver: GGA, GSA, GSV, RMC each second
 constexpr qint64 kLogBytes = 100LL << 20;
 constexpr size_t kBlock = 64 * 1024;
 
@@ -34,9 +38,9 @@ QTextStream &note()
     return err;
 }
 
-QByteArray captureWithoutComments()
+QByteArray logWithoutComments(const char *path)
 {
-    QFile file(QStringLiteral(ORVANE_SHARED_DIR "/nmea/") + QLatin1String(kCapture));
+    QFile file(QString::fromUtf8(path));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray bytes;
@@ -83,7 +87,8 @@ std::function<void()> runProgram(const QString &program, const QStringList &argu
     };
 }
 
-void decodingThroughput(const QString &log)
+// NAME is "" for the demo track, "_capture" for the real one.
+void decodingThroughput(const QString &log, const QString &name)
 {
     long long sink = 0;
     long long fixes = 0;
@@ -97,24 +102,25 @@ void decodingThroughput(const QString &log)
         [&] { readFile(log, [&](const char *b, qsizetype n) { sink += b[n - 1]; }); });
     if (fixes == 0 || sink == 42)
         qFatal("the long log decoded to nothing");
-    benchReport(QStringLiteral("nmea_decode_100MB_vs_read"), decoding, QStringLiteral("s"), 3.0);
+    benchReport(QStringLiteral("nmea_decode%1_100MB_vs_read").arg(name), decoding, QStringLiteral("s"), 3.0);
 
     const QString gpsdecode = QStandardPaths::findExecutable(QStringLiteral("gpsdecode"));
     const QString tool = QStringLiteral(ORVANETOOL_PATH);
     if (gpsdecode.isEmpty() || !QFile::exists(tool)) {
-        note() << "bench_nmea: no gpsdecode (Debian package gpsd-clients) or no orvanetool: that figure is left out\n";
+        note() << "bench_nmea: no gpsdecode (Debian package gpsd-clients) or no orvanetool: nmea_tool" << name
+               << "_100MB_vs_gpsdecode is left out\n";
         return;
     }
     // gpsdecode takes seconds on 100 MB: the fewest runs of a figure.
     const std::vector<BenchPair> tools = benchPairs(runProgram(tool, {QStringLiteral("nmea"), log}, QProcess::nullDevice()),
                                                     runProgram(gpsdecode, {}, log), 7);
-    benchReport(QStringLiteral("nmea_tool_100MB_vs_gpsdecode"), tools, QStringLiteral("s"), 0.1);
+    benchReport(QStringLiteral("nmea_tool%1_100MB_vs_gpsdecode").arg(name), tools, QStringLiteral("s"), 0.1);
 }
 
-// One window tick with 10 seconds of the capture pending on the serial line.
-void tickWithBacklog(const QByteArray &capture)
+// One window tick with 10 seconds of a log pending on the serial line.
+void tickWithBacklog(const QByteArray &nmea)
 {
-    const QByteArrayList lines = capture.split('\n');
+    const QByteArrayList lines = nmea.split('\n');
     QByteArray tenSeconds;
     int rmc = 0;
     for (const QByteArray &line : lines) {
@@ -159,6 +165,16 @@ void tickWithBacklog(const QByteArray &capture)
     // Against 5 ms: every tick must stay under it, so the figure is the worst.
     benchReport(QStringLiteral("nmea_tick_10s_backlog_worst"), ticks, QStringLiteral("ms"), 1.0, BenchFigure::Worst);
 }
+
+// The long-log figures of one log: NAME as decodingThroughput takes it.
+void longLogFigures(const QByteArray &nmea, const QString &name)
+{
+    const QString log = writeLongLog(nmea);
+    if (log.isEmpty())
+        qFatal("cannot write the long log");
+    decodingThroughput(log, name);
+    QFile::remove(log);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,16 +182,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QByteArray capture = captureWithoutComments();
-    if (capture.isEmpty()) {
-        note() << "bench_nmea: no ../shared/nmea/" << kCapture << ": nothing measured\n";
-        return 0;
-    }
-    const QString log = writeLongLog(capture);
-    if (log.isEmpty())
-        qFatal("cannot write the long log");
-    decodingThroughput(log);
-    QFile::remove(log);
-    tickWithBacklog(capture);
+    const QByteArray demo = logWithoutComments(kDemoTrack);
+    if (demo.isEmpty())
+        qFatal("cannot read %s", kDemoTrack);
+    longLogFigures(demo, QString());
+    const QByteArray capture = logWithoutComments(kCapture);
+    if (capture.isEmpty())
+        note() << "bench_nmea: no " << kCapture << ": the _capture figures are left out\n";
+    else
+        longLogFigures(capture, QStringLiteral("_capture"));
+    tickWithBacklog(demo);
     return 0;
 }
