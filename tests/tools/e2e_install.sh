@@ -27,6 +27,10 @@ for f in bin/orvane bin/orvanetool \
   [ -f "$prefix/$f" ] || fail "the install lacks $f"
 done
 [ -x "$prefix/bin/orvanetool" ] && [ -x "$prefix/share/orvane/scripts/make-demo-root" ] || fail "programs not executable"
+# The man pages, where the build made them (help2man present).
+for page in orvane orvanetool; do
+  [ ! -f "$build/man/$page.1" ] || [ -f "$prefix/share/man/man1/$page.1" ] || fail "the install lacks the man page $page.1"
+done
 
 # A private runtime folder keeps the toolkit quiet.
 mkdir -m 0700 "$work/runtime"
@@ -118,7 +122,9 @@ done
 unpacked="$work/unpacked"
 dpkg -x "$deb" "$unpacked"
 usr="$unpacked/usr"
-[ "$("$usr/bin/orvanetool" --version)" = "orvanetool $version" ] || fail "package and orvanetool versions differ"
+for program in orvane orvanetool; do
+  [ "$("$usr/bin/$program" --version)" = "$program $version" ] || fail "package and $program versions differ"
+done
 for page in orvane orvanetool; do
   [ -f "$usr/share/man/man1/$page.1.gz" ] || fail "the package lacks the man page $page.1"
 done
