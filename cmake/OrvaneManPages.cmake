@@ -22,7 +22,7 @@ set(man_dir ${CMAKE_BINARY_DIR}/man)
 # One locale for the help texts and the pages.
 set(run_env ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen)
 
-# orvane_man_page(TARGET "NAME LINE" [DEPENDS targets...])
+# orvane_man_page(PROGRAM "WHAT IT IS" [TARGETS ITS HELP NEEDS...])
 function(orvane_man_page target name)
   set(page ${man_dir}/${target}.1)
   set(made ${man_dir}/${target}-sections.h2m)
