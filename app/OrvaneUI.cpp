@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: what it builds at start-up, where its files live, its menu,
 // the two small commands of the shell (about, help) and the exit command.
 #include "OrvaneUI.h"

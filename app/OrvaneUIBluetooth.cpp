@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Bluetooth commands of the window: the button, the scan result and the
 // device dialog, the connection of the chosen receiver, the stop at exit.
 #include "OrvaneUI.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stylus handling. A press on the tool bar opens the menu or selects a tool;
 // a press in the map area starts a drag whose meaning depends on the tool:
 // 0 zoom in to a rectangle, 1 zoom out from one, 2 pan. All positions are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering costs of the view, each against a limit measured in the same run:
 //  render_dense:   a full 240x294 render of a map with 60,000 features in
 //                  view, against drawing the same geometry, already in

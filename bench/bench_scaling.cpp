@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the viewer scales with the map: maps of 10,000 to 4,000,000 features
 // at one density (the map's side grows with the square root of the count),
 // each loaded in fresh processes (load time and peak memory), then rendered

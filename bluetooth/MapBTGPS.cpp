@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bring-up worker: the command sequence that brings the Bluetooth stack
 // up, and the stop of its daemons. Every wait is a fixed number of seconds
 // (scaled only by ORVANE_TIME_SCALE, for tests and the demo).

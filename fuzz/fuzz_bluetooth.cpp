@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Bluetooth tools' files on any bytes, read as the bring-up and the scan
 // read them: the bton report, the process listing and the scan file's device
 // lines. Properties:

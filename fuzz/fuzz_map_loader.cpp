@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map loader on any bytes, then what the viewer does with a map: decode
 // its bodies, draw it (whole, zoomed into a corner, dragged, zoomed by a
 // rubber band) and search its names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackFileReader.h"
 
 #include "RawPath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geometric half of the view: the visible rectangle in map units
 // (10^-7 degree), the transform to pixels and back, zoom and pan.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing half of the view: renders the attached map into mapImage
 // (visible layers in file order, then the temporary layer, then labels) and
 // copies that image onto the window's painter, shifted while dragging.

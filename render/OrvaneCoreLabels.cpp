@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Label placement: after the features of a render are drawn, the names of
 // points, lines and regions are written into the same image, first come first
 // served. Every tested label takes a box in labelBounds (image pixels, both

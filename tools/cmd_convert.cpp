@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool convert: builds a .mapdata map from vector sources GDAL reads
 // (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...). The
 // converter module's entry (ConverterModule.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool gpx TRACK.txt [--out FILE.gpx]: a track file as GPX 1.1, one
 // trk with one trkseg, each line with a fix one trkpt:
 //   <trkpt lat="48.1172995" lon="11.5166646"><ele>545</ele><time>1994-03-23T12:35:19Z</time>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool info [--features] MAP: the header, the layers and optionally every
 // feature of a map file as one JSON document, texts decoded from GBK. MAP "-"
 // is standard input.

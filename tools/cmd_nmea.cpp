@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool nmea [FILE]: decodes NMEA 0183 as the viewer's serial link does
 // (the same line assembly and sentence decoder) and prints one JSON line per
 // RMC sentence, in input order, every one of them:

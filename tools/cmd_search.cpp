@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool search [--json] MAP KEY: the viewer's name search without a
 // window. KEY is taken as typed (UTF-8) and searched as GBK bytes; each result
 // is printed in result order (layers, then features, in file order; 50 at

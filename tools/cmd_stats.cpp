@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool stats TRACK.txt: figures of a track file as one JSON document
 // (TrackStatistics.h): points, points without a fix or out of range (left
 // out of the rest), first and last time, duration, great-circle distance,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool track SOURCE --out TRACK.txt: a track file, as the phone
 // records one, from a GPX file or an NMEA log, so that a track from another
 // device or program can be shown with the track display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool: the command-line companion of the viewer. It shares the viewer's
 // own code: the same loader, view and search, without a window.
 #include "DrawingModule.h"

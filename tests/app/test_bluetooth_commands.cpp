@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Bluetooth button's road with the demo's stand-in tools: the scan and
 // its wait box, the device list from the scan file, the choice, the bring-up
 // before connecting, rfcomm started in the background and the serial poll;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three list dialogs: what they list, in which order, how they are laid
 // out and which result each button ends them with. Every dialog is run the
 // way the window runs it (resize, setParam, init, show, exec) and answered by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stylus handling on the real window: which press hits what, what a drag with
 // each tool does to the view, and what is ignored. The view's effect is
 // checked against a second view over the same map given the calls that the

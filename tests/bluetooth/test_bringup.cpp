@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bring-up worker against the demo's stand-in tools in a device root
 // whose path holds blanks, quotes and "$": the exact commands in their order,
 // where the sequence stops, the library path, the daemon stop and the one

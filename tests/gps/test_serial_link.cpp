@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial poll of the window over a real pseudo-terminal linked as the
 // serial device under a temporary device root: the line set-up, lines that
 // arrive in pieces, a burst handled as its newest position, a silent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a recorded track: the track list, the points it puts in the
 // temporary layer, files of odd shapes, and which of a track and a search
 // result stays shown.

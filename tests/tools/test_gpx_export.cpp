@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool gpx: the points of a track file as GPX 1.1, the lines it leaves
 // out, the way back through orvanetool track, and what another GPX reader
 // (gpsbabel, where installed) makes of tracks of the real receiver captures.

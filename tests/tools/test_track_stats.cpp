@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool stats: the figures of small tracks, the distances checked
 // against values computed apart from the tool (on the same sphere of radius
 // 6,371,008.8 m, by Vincenty's formula rather than the haversine).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tools' text files read in pieces of at most 1023 bytes, each line once.
 #include "LinePieces.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing module's side of DrawingModule.h: its commands and the GUI
 // application they run on.
 #include "DrawingCommand.h"

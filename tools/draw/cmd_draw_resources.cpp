@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool draw-resources --out DIR: draws the two pictures installed beside
 // the viewer, res/menubar.png (tool bar) and res/sp.png (help picture). The
 // committed files come from this command; run it again after changing a design.

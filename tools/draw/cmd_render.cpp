@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool render MAP --out FILE.png [--size WxH] [--center X,Y] [--zoom Z]
 //                   [--marker LON,LAT,HEADING] [--track TRACK.txt]
 // Renders a map file through the viewer's own view, exactly as the window
