@@ -28,6 +28,13 @@ bool zoomIsFixed(const OrvaneData *d)
 {
     return d == nullptr || d->scaleX == 0 || d->unitDivisor == 0 || unitQuotient(*d) == 0;
 }
+
+// The last render was of the present view (whether or not shifted since).
+bool viewIsRendered(const OrvaneCore &core)
+{
+    return core.renderCount > 0 && core.hasView && core.viewRect == core.renderedView
+        && core.scale == core.renderedScale && core.yFactor == core.renderedYFactor;
+}
 } // namespace
 
 OrvaneCore::OrvaneCore(int width, int height)
@@ -179,6 +186,22 @@ void OrvaneCore::repaint()
     needRedraw = true;
     if (hasView)
         getScale();
+}
+
+void OrvaneCore::repaintUnlessShown()
+{
+    // The picture is the last render, unshifted; whether that render is of
+    // the view is asked where repaint() ends, since it moves the view too
+    // (getScale).
+    const bool shown = !needRedraw && moveOffsetX == 0 && moveOffsetY == 0;
+    repaint();
+    if (shown && viewIsRendered(*this))
+        needRedraw = false;
+}
+
+bool OrvaneCore::pictureShowsView() const
+{
+    return !needRedraw && moveOffsetX == 0 && moveOffsetY == 0 && viewIsRendered(*this);
 }
 
 void OrvaneCore::RectZoomMap(int sx0, int sy0, int sx1, int sy1, int mode)

@@ -2,6 +2,7 @@
 #include "DrawnLabel.h"
 #include "MapRect.h"
 #include "MapUnits.h"
+#include "ShapeStamps.h"
 
 #include <QByteArrayView>
 #include <QFont>
@@ -47,6 +48,12 @@ public:
     void EntireMap();
     void setData(OrvaneData *data, OrvaneUtil *util, QObject *widget);
     void repaint();
+    // repaint(), but the picture is kept when it already shows the view that
+    // repaint() arrives at (the whole-map button at the whole map).
+    void repaintUnlessShown();
+    // mapImage is the render of the present view, unshifted, and no render
+    // was asked for since.
+    bool pictureShowsView() const;
     void RectZoomMap(int sx0, int sy0, int sx1, int sy1, int mode);
     void setMoveMapXY();
     void MoveMap(int px, int py, int cx, int cy, QObject *widget);
@@ -62,10 +69,17 @@ public:
     bool inwin(const qint32 *values, int count) const;
     QPolygon genQPointArray(std::span<const qint32> values, int count) const;
 
+    // Fast paths of drawing (OrvaneCoreFast.cpp), each giving the pixels of
+    // the QPainter call it stands for; render() takes them unless plainDrawing.
+    bool painterAllowsFastDrawing() const;
+    bool stampFeature(MapFeature feature, ShapeStamps::Call call, QRgb rgb);
+    void writeSquare(int left, int top, QRgb rgb);
+
     // Labels (OrvaneCoreLabels.cpp)
     void labelPass(int zoom);
     void resetlabelbound();
     bool checklabel(int x, int y, int w, int h, bool record);
+    void coverLabelBox(const MapRect &box);
     void drawLabel(MapLayer &layer);
     void drawPointLabel(MapFeature feature, MapLayer &layer);
     void drawRegionLabel(MapFeature feature, MapLayer &layer);
@@ -83,9 +97,17 @@ public:
     OrvaneUtil *mapUtil = nullptr;
     std::vector<MapRect> labelBounds; // boxes taken by labels in this render (pixels)
     int labelCount = 0;
+    // One byte per anchor (0..screenWidth by 0..screenHeight): 1 inside a
+    // box of labelBounds. An anchor inside one is rejected without the walk
+    // over the list (unless plainDrawing).
+    std::vector<quint8> labelCover;
     QImage mapImage;                  // Format_RGB32, the same pixels on every platform
     QPainter *mapPainter = nullptr;   // open on mapImage for the life of the view
     bool needRedraw = true;
+    MapRect renderedView;        // viewRect, scale and yFactor of the last render
+    int renderedScale = 0;
+    double renderedYFactor = 0;
+    int renderCount = 0;         // renders so far
     int moveCenterX = 0;
     int moveCenterY = 0;
     int moveOffsetX = 0;
@@ -96,4 +118,8 @@ public:
     // When set, every black or blue label text drawn is appended here.
     std::vector<DrawnLabel> *labelLog = nullptr;
     std::vector<quint32> featureScratch; // the features one layer's pass visits
+    bool plainDrawing = false; // every feature through QPainter: the fast paths' twin
+    bool fastDrawing = false;  // within render(), when the fast paths are taken
+    ShapeStamps shapeStamps;
+    std::vector<ShapeStamps::Placed> placedParts; // one feature's stamped parts
 };

@@ -321,6 +321,16 @@ void OrvaneCore::resetlabelbound()
     labelBounds.clear();
     labelBounds.reserve(maxLabelBoxes);
     labelCount = 0;
+    labelCover.assign(size_t(screenWidth + 1) * size_t(screenHeight + 1), 0);
+}
+
+// The anchors a taken box covers, for checklabel's fast answer.
+void OrvaneCore::coverLabelBox(const MapRect &box)
+{
+    const int x1 = std::max(box.x1, 0), x2 = std::min(box.x2, screenWidth);
+    const int y1 = std::max(box.y1, 0), y2 = std::min(box.y2, screenHeight);
+    for (int y = y1; y <= y2 && x1 <= x2; ++y)
+        std::fill_n(labelCover.begin() + qsizetype(y) * (screenWidth + 1) + x1, x2 - x1 + 1, quint8(1));
 }
 
 // True when the label is rejected. (x, y) is the anchor in image pixels; the
@@ -328,6 +338,9 @@ void OrvaneCore::resetlabelbound()
 bool OrvaneCore::checklabel(int x, int y, int w, int h, bool record)
 {
     if (x < 0 || y < 0 || x > screenWidth || y > screenHeight)
+        return true;
+    // The anchor is a corner of the box: inside a taken box, the two meet.
+    if (!plainDrawing && labelCover[size_t(y) * size_t(screenWidth + 1) + size_t(x)])
         return true;
     const MapRect box = getRect(x, y, wrapAdd(wrapAdd(x, w / 2), boxReachPx), wrapAdd(y, h));
     if (labelCount >= maxLabelBoxes)
@@ -340,6 +353,7 @@ bool OrvaneCore::checklabel(int x, int y, int w, int h, bool record)
     if (record) {
         labelBounds.push_back(box);
         labelCount = int(labelBounds.size());
+        coverLabelBox(box);
     }
     return false;
 }
