@@ -97,10 +97,10 @@ public:
     OrvaneUtil *mapUtil = nullptr;
     std::vector<MapRect> labelBounds; // boxes taken by labels in this render (pixels)
     int labelCount = 0;
-    // One byte per anchor (0..screenWidth by 0..screenHeight): 1 inside a
-    // box of labelBounds. An anchor inside one is rejected without the walk
-    // over the list (unless plainDrawing).
-    std::vector<quint8> labelCover;
+    // Refusals known in this render, one per anchor (0..screenWidth by
+    // 0..screenHeight), so that checklabel answers most without the walk
+    // over labelBounds (OrvaneCoreLabels.cpp).
+    std::vector<qint32> labelRefusals;
     QImage mapImage;                  // Format_RGB32, the same pixels on every platform
     QPainter *mapPainter = nullptr;   // open on mapImage for the life of the view
     bool needRedraw = true;
