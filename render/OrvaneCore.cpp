@@ -58,14 +58,6 @@ OrvaneCore::~OrvaneCore()
     delete mapPainter;
 }
 
-QPoint OrvaneCore::transformNumericToScreen(qint32 x, qint32 y) const
-{
-    const int sx = wrapDiv(wrapSub(x, viewRect.x1), scale);
-    const double top = double(wrapAdd(viewRect.y2, 1));
-    const int sy = truncToInt(((top - double(y)) / double(scale)) * yFactor);
-    return QPoint(sx, sy);
-}
-
 QPoint OrvaneCore::transformScreenToNumeric(int sx, int sy) const
 {
     const qint32 x = wrapAdd(viewRect.x1, wrapMul(sx, scale));

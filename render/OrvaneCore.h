@@ -3,6 +3,7 @@
 #include "MapRect.h"
 #include "MapUnits.h"
 #include "ShapeStamps.h"
+#include "WrapInt.h"
 
 #include <QByteArrayView>
 #include <QFont>
@@ -32,8 +33,14 @@ public:
     OrvaneCore(const OrvaneCore &) = delete;
     OrvaneCore &operator=(const OrvaneCore &) = delete;
 
-    // Transform (OrvaneCore.cpp)
-    QPoint transformNumericToScreen(qint32 x, qint32 y) const;
+    // Transform (OrvaneCore.cpp; the first, run for every point drawn, here)
+    QPoint transformNumericToScreen(qint32 x, qint32 y) const
+    {
+        const int sx = wrapDiv(wrapSub(x, viewRect.x1), scale);
+        const double top = double(wrapAdd(viewRect.y2, 1));
+        const int sy = truncToInt(((top - double(y)) / double(scale)) * yFactor);
+        return QPoint(sx, sy);
+    }
     QPoint transformScreenToNumeric(int sx, int sy) const;
     static MapRect getRect(qint32 a, qint32 b, qint32 c, qint32 d);
     void SetMapBounds(qint32 a, qint32 b, qint32 c, qint32 d);
