@@ -252,7 +252,7 @@ void benchUnchangedView()
     PaintedView v(4, 60000);
     OrvaneCore &core = v.core;
     QPainter &painter = v.painter;
-    const int renders = core.renderCount;
+    const qint64 renders = core.renderCount;
     constexpr int steps = 200;
     auto pairs = benchPairs(
         [&] {

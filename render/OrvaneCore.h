@@ -114,7 +114,7 @@ public:
     MapRect renderedView;        // viewRect, scale and yFactor of the last render
     int renderedScale = 0;
     double renderedYFactor = 0;
-    int renderCount = 0;         // renders so far
+    qint64 renderCount = 0;      // renders so far
     int moveCenterX = 0;
     int moveCenterY = 0;
     int moveOffsetX = 0;

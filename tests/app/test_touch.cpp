@@ -277,7 +277,7 @@ void TestTouch::unchangedViewKeepsItsPicture()
     else
         w.repaintNow(); // the map as loaded
     w.toolIndex = tool;
-    const int before = w.core->renderCount;
+    const qint64 before = w.core->renderCount;
     const MapRect view = w.core->viewRect;
 
     if (tool == 2)
@@ -288,7 +288,7 @@ void TestTouch::unchangedViewKeepsItsPicture()
     if (path.size() > 1)
         release(&w, path.last());
 
-    QCOMPARE(w.core->renderCount - before, renders);
+    QCOMPARE(int(w.core->renderCount - before), renders);
     if (renders == 0)
         QCOMPARE(w.core->viewRect, view);
     QVERIFY(w.core->pictureShowsView());
