@@ -23,6 +23,12 @@ ShapeStamps::ShapeStamps()
         byCount.fill(-1);
 }
 
+ShapeStamps::~ShapeStamps()
+{
+    if (m_scratchPainter)
+        m_scratchPainter->end(); // before the image it paints on goes
+}
+
 bool ShapeStamps::Key::operator==(const Key &other) const
 {
     return call == other.call && count == other.count
@@ -114,35 +120,39 @@ void ShapeStamps::write(QImage &image, const Placed &placed, QRgb rgb) const
 
 qint32 ShapeStamps::learn(const Key &key)
 {
-    QImage scratch(scratchSide, scratchSide, QImage::Format_RGB32);
-    scratch.fill(Qt::white);
+    if (!m_scratchPainter) {
+        // The pen and brush the view sets from a colour: QPen(QColor) and
+        // QBrush(QColor), one pixel wide, solid; kept open like the view's.
+        m_scratch = QImage(scratchSide, scratchSide, QImage::Format_RGB32);
+        m_scratchPainter = std::make_unique<QPainter>(&m_scratch);
+        m_scratchPainter->setRenderHint(QPainter::Antialiasing, false);
+        m_scratchPainter->setPen(QColor(Qt::black));
+        m_scratchPainter->setBrush(QColor(Qt::black));
+    }
+    QPainter &painter = *m_scratchPainter;
+    painter.fillRect(0, 0, scratchSide, scratchSide, Qt::white);
     QPolygon polygon(key.count);
     for (int i = 0; i < key.count; ++i) {
         const quint8 p = key.points[size_t(i)];
         polygon[i] = QPoint(scratchMargin + (p & 15), scratchMargin + (p >> 4));
     }
-    {
-        // The pen and brush the view sets from a colour: QPen(QColor) and
-        // QBrush(QColor), one pixel wide, solid.
-        QPainter painter(&scratch);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QColor(Qt::black));
-        if (key.call == Call::Polygon) {
-            painter.setBrush(QColor(Qt::black));
-            painter.drawPolygon(polygon, Qt::WindingFill);
-        } else {
-            painter.drawPolyline(polygon);
-        }
-    }
+    if (key.call == Call::Polygon)
+        painter.drawPolygon(polygon, Qt::WindingFill);
+    else
+        painter.drawPolyline(polygon);
+
     Stamp stamp;
     stamp.first = quint32(m_pixels.size());
     stamp.usable = true;
     stamp.left = stamp.top = std::numeric_limits<int>::max();
     stamp.right = stamp.bottom = std::numeric_limits<int>::min();
-    const QRgb white = QColor(Qt::white).rgb();
+    const quint32 white = 0xffffffffu;
     for (int y = 0; y < scratchSide; ++y) {
+        const uchar *row = m_scratch.constScanLine(y);
         for (int x = 0; x < scratchSide; ++x) {
-            if (scratch.pixel(x, y) == white)
+            quint32 pixel;
+            std::memcpy(&pixel, row + x * qsizetype(sizeof pixel), sizeof pixel);
+            if (pixel == white)
                 continue;
             if (x == 0 || y == 0 || x == scratchSide - 1 || y == scratchSide - 1)
                 stamp.usable = false;

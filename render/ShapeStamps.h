@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QImage>
 #include <QPoint>
 #include <QRgb>
 #include <QtGlobal>
 #include <array>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
-class QImage;
+class QPainter;
 
 // The fast path for lines and regions a few pixels across, as nearly all are
 // in a whole-map view of a big map, where the painter's cost per call (pen,
@@ -30,6 +32,9 @@ class ShapeStamps
 {
 public:
     ShapeStamps();
+    ~ShapeStamps();
+    ShapeStamps(const ShapeStamps &) = delete;
+    ShapeStamps &operator=(const ShapeStamps &) = delete;
 
     // The two calls the view makes for a line or region part: drawPolyline
     // with the pen; drawPolygon with pen and brush, non-zero winding fill.
@@ -81,4 +86,6 @@ private:
     std::array<std::array<qint32, maxPoints + 1>, 2> m_coincident; // by call and count; -1 until learnt
     std::vector<Stamp> m_stamps;
     std::vector<QPoint> m_pixels; // every stamp's pixels, relative to its box's corner
+    QImage m_scratch;              // where stamps are learnt
+    std::unique_ptr<QPainter> m_scratchPainter;
 };
