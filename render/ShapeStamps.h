@@ -25,9 +25,10 @@ class QPainter;
 // same call and the same relative points is written straight into the image
 // as that stamp. A shape whose stamp would not lie wholly inside the image
 // (where the painter would clip it) is left to the painter, as is one larger
-// than a stamp, one of more points than a key holds, or one learnt when the
+// than a stamp, one of more points than a key holds, or a new one once the
 // table is full. The plain twin is QPainter itself: tests/render check the
-// two pixel for pixel.
+// two pixel for pixel. Stamps are learnt on a painter of their own, kept
+// for the life of the view, with the pen and brush the view sets.
 class ShapeStamps
 {
 public:
