@@ -3,11 +3,10 @@
 // every kind (points, lines, filled and outline-only regions, several parts,
 // parts that run past their coordinates or of odd length, boxes that do not
 // hold their points, shapes of one point and of more points than a stamp
-// holds), colours and overlap orders, on a table of
-// views from the whole map to close ones, each rendered both ways: the same
-// pixels, the same labels. Features span 0 to a few dozen pixels, so that
-// most are stamped, many cross pixel edges and image edges, and some are
-// left to the painter.
+// holds), colours and overlap orders, on a table of views from the whole map
+// to close ones, each rendered both ways: the same pixels, the same labels.
+// Features span 0 to a few dozen pixels, so that most are stamped, many
+// cross pixel edges and image edges, and some are left to the painter.
 #include "OrvaneCore.h"
 #include "OrvaneUtil.h"
 #include "RenderFixtures.h"
