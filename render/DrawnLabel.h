@@ -13,4 +13,5 @@ struct DrawnLabel
     QString text;
     QPoint baseline;
     QColor color;
+    bool operator==(const DrawnLabel &) const = default;
 };
