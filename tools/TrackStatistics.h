@@ -1,5 +1,6 @@
 #pragma once
 #include "GpsFix.h"
+#include "GreatCircle.h"
 #include "TrackTime.h"
 
 #include <QJsonObject>
@@ -13,7 +14,7 @@ class TrackStatistics
 {
 public:
     // The Earth's mean radius, metres.
-    static constexpr double earthRadius = 6371008.8;
+    static constexpr double earthRadius = earthRadiusMetres;
 
     void add(const GpsFix &fix);
 

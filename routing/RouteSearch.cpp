@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RouteSearch.h"
+
+#include "GreatCircle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <queue>
+
+namespace {
+constexpr quint32 noArc = 0xffffffff;
+constexpr quint64 unreached = ~quint64(0);
+// The estimates are taken a little short of the distance, so that rounding
+// in the distance's own arithmetic never lifts one above an edge's length.
+constexpr double estimateShortfall = 1 - 1e-7;
+constexpr quint64 millisecondsPerKmhCm = 36; // 1 cm at 1 km/h takes 36 ms
+
+using Entry = std::pair<qint64, quint32>; // key, node
+using Queue = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
+
+// The node an arc leads to from the node it belongs to.
+quint32 arcHead(const RouteEdge &e, quint32 arc)
+{
+    return arc & 1 ? e.from : e.to;
+}
+// The node a travelled arc starts at.
+quint32 arcTail(const RouteEdge &e, quint32 arc)
+{
+    return arc & 1 ? e.to : e.from;
+}
+} // namespace
+
+RouteSearch::RouteSearch(const RoutingGraph &graph, RouteProfile profile)
+    : m_graph(graph), m_profile(profile), m_forward(graph.nodes.size()), m_backward(graph.nodes.size()),
+      m_potential(graph.nodes.size()), m_potentialStamp(graph.nodes.size())
+{
+    for (const RouteEdge &e : graph.edges)
+        if (RoutingGraph::mayUse(e, profile))
+            m_fastestKmh = std::max(m_fastestKmh, e.speedKmh[size_t(profile)]);
+}
+
+quint64 RouteSearch::weight(quint64 lengthCm, quint8 speedKmh) const
+{
+    if (m_graph.metrics[size_t(m_profile)] == RouteMetric::Length)
+        return lengthCm;
+    return (lengthCm * millisecondsPerKmhCm + speedKmh - 1) / speedKmh;
+}
+
+qint64 RouteSearch::estimate(const RoutePoint &a, const RoutePoint &b) const
+{
+    double cm = greatCircleMetres(a.x, a.y, b.x, b.y) * 100 * estimateShortfall;
+    if (m_graph.metrics[size_t(m_profile)] == RouteMetric::Time)
+        cm = cm * double(millisecondsPerKmhCm) / m_fastestKmh;
+    return qint64(std::floor(cm));
+}
+
+// Twice the average of the two estimates' differences: the forward search
+// keys a node by 2 * distance + potential, the backward one by 2 * distance
+// - potential, which keeps both searches' keys consistent in whole numbers.
+qint64 RouteSearch::potential(quint32 node)
+{
+    if (m_potentialStamp[node] != m_stamp) {
+        m_potentialStamp[node] = m_stamp;
+        m_potential[node] = estimate(m_graph.nodes[node], m_to) - estimate(m_graph.nodes[node], m_from);
+    }
+    return m_potential[node];
+}
+
+void RouteSearch::startSearch()
+{
+    if (++m_stamp == 0) { // after 2^32 searches: forget every stamp once
+        for (auto *labels : {&m_forward, &m_backward})
+            for (Label &l : *labels)
+                l.stamp = 0;
+        std::fill(m_potentialStamp.begin(), m_potentialStamp.end(), 0);
+        m_stamp = 1;
+    }
+    m_settled = 0;
+}
+
+std::vector<RouteSearch::End> RouteSearch::sourceEnds(const RouteSnap &from) const
+{
+    const RouteEdge &e = m_graph.edges[from.edge];
+    const quint8 speed = e.speedKmh[size_t(m_profile)];
+    std::vector<End> ends;
+    if (RoutingGraph::mayGo(e, m_profile, true))
+        ends.push_back({e.to, weight(from.toToCm(), speed)});
+    if (RoutingGraph::mayGo(e, m_profile, false))
+        ends.push_back({e.from, weight(from.toFromCm(), speed)});
+    return ends;
+}
+
+std::vector<RouteSearch::End> RouteSearch::targetEnds(const RouteSnap &to) const
+{
+    const RouteEdge &e = m_graph.edges[to.edge];
+    const quint8 speed = e.speedKmh[size_t(m_profile)];
+    std::vector<End> ends;
+    if (RoutingGraph::mayGo(e, m_profile, true))
+        ends.push_back({e.from, weight(to.toFromCm(), speed)});
+    if (RoutingGraph::mayGo(e, m_profile, false))
+        ends.push_back({e.to, weight(to.toToCm(), speed)});
+    return ends;
+}
+
+std::optional<quint64> RouteSearch::directWeight(const RouteSnap &from, const RouteSnap &to) const
+{
+    if (from.edge != to.edge)
+        return std::nullopt;
+    const RouteEdge &e = m_graph.edges[from.edge];
+    const bool ahead = to.offsetMetres >= from.offsetMetres;
+    if (!RoutingGraph::mayGo(e, m_profile, ahead))
+        return std::nullopt;
+    return weight(quint64(std::ceil(std::abs(to.offsetMetres - from.offsetMetres) * 100)), e.speedKmh[size_t(m_profile)]);
+}
+
+std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const RouteSnap &to)
+{
+    startSearch();
+    m_from = from.point;
+    m_to = to.point;
+    const std::optional<quint64> direct = directWeight(from, to);
+    quint64 best = direct.value_or(unreached);
+    quint32 meeting = noArc;
+    Queue forwardQueue, backwardQueue;
+    for (const End &end : sourceEnds(from)) {
+        Label &l = m_forward[end.node];
+        if (l.stamp != m_stamp || end.weight < l.distance) {
+            l = {end.weight, noArc, m_stamp};
+            forwardQueue.push({qint64(2 * end.weight) + potential(end.node), end.node});
+        }
+    }
+    for (const End &end : targetEnds(to)) {
+        Label &l = m_backward[end.node];
+        if (l.stamp != m_stamp || end.weight < l.distance) {
+            l = {end.weight, noArc, m_stamp};
+            backwardQueue.push({qint64(2 * end.weight) - potential(end.node), end.node});
+        }
+        const Label &f = m_forward[end.node];
+        if (f.stamp == m_stamp && !m_graph.blocks(end.node, m_profile) && f.distance + l.distance < best)
+            best = f.distance + l.distance, meeting = end.node;
+    }
+
+    // One step of either side: settle its nearest node and relax its arcs,
+    // noting where a way to the other side's labels is shorter than the best.
+    const auto step = [&](Queue &queue, std::vector<Label> &labels, const std::vector<Label> &other, bool forwards) {
+        const auto [key, node] = queue.top();
+        queue.pop();
+        const Label here = labels[node];
+        const qint64 p = potential(node);
+        if (key != qint64(2 * here.distance) + (forwards ? p : -p))
+            return; // an older entry of a node since reached shorter
+        ++m_settled;
+        if (m_graph.blocks(node, m_profile))
+            return;
+        for (quint32 a = m_graph.arcStart[node]; a < m_graph.arcStart[node + 1]; ++a) {
+            const quint32 arc = m_graph.arcs[a];
+            const RouteEdge &e = m_graph.edges[arc / 2];
+            // Forwards the arc is travelled from this node; backwards towards it.
+            if (!RoutingGraph::mayGo(e, m_profile, forwards == !(arc & 1)))
+                continue;
+            const quint32 next = arcHead(e, arc);
+            const quint64 distance = here.distance + weight(e.lengthCm, e.speedKmh[size_t(m_profile)]);
+            Label &l = labels[next];
+            if (l.stamp == m_stamp && l.distance <= distance)
+                continue;
+            l = {distance, forwards ? arc : arc ^ 1, m_stamp};
+            const qint64 q = potential(next);
+            queue.push({qint64(2 * distance) + (forwards ? q : -q), next});
+            const Label &o = other[next];
+            if (o.stamp == m_stamp && !m_graph.blocks(next, m_profile) && distance + o.distance < best)
+                best = distance + o.distance, meeting = next;
+        }
+    };
+    while (!forwardQueue.empty() && !backwardQueue.empty()) {
+        const qint64 f = forwardQueue.top().first, b = backwardQueue.top().first;
+        if (best != unreached && f + b >= qint64(2 * best))
+            break;
+        if (f <= b)
+            step(forwardQueue, m_forward, m_backward, true);
+        else
+            step(backwardQueue, m_backward, m_forward, false);
+    }
+    if (best == unreached)
+        return std::nullopt;
+    RoutePath path = pathThrough(meeting, direct, from, to);
+    path.weight = best;
+    return path;
+}
+
+std::optional<RoutePath> RouteSearch::plainShortest(const RouteSnap &from, const RouteSnap &to)
+{
+    startSearch();
+    const std::optional<quint64> direct = directWeight(from, to);
+    quint64 best = direct.value_or(unreached);
+    quint32 meeting = noArc;
+    std::vector<End> targets = targetEnds(to);
+    Queue queue;
+    for (const End &end : sourceEnds(from)) {
+        Label &l = m_forward[end.node];
+        if (l.stamp != m_stamp || end.weight < l.distance) {
+            l = {end.weight, noArc, m_stamp};
+            queue.push({qint64(end.weight), end.node});
+        }
+    }
+    while (!queue.empty() && quint64(queue.top().first) < best) {
+        const auto [distance, node] = queue.top();
+        queue.pop();
+        if (quint64(distance) != m_forward[node].distance)
+            continue;
+        ++m_settled;
+        if (m_graph.blocks(node, m_profile))
+            continue;
+        for (const End &end : targets)
+            if (end.node == node && quint64(distance) + end.weight < best)
+                best = quint64(distance) + end.weight, meeting = node;
+        for (quint32 a = m_graph.arcStart[node]; a < m_graph.arcStart[node + 1]; ++a) {
+            const quint32 arc = m_graph.arcs[a];
+            const RouteEdge &e = m_graph.edges[arc / 2];
+            if (!RoutingGraph::mayGo(e, m_profile, !(arc & 1)))
+                continue;
+            const quint32 next = arcHead(e, arc);
+            const quint64 reached = quint64(distance) + weight(e.lengthCm, e.speedKmh[size_t(m_profile)]);
+            Label &l = m_forward[next];
+            if (l.stamp == m_stamp && l.distance <= reached)
+                continue;
+            l = {reached, arc, m_stamp};
+            queue.push({qint64(reached), next});
+        }
+    }
+    if (best == unreached)
+        return std::nullopt;
+    // The backward labels of the target's ends, for pathThrough.
+    for (const End &end : targets)
+        if (m_backward[end.node].stamp != m_stamp || end.weight < m_backward[end.node].distance)
+            m_backward[end.node] = {end.weight, noArc, m_stamp};
+    RoutePath path = pathThrough(meeting, direct, from, to);
+    path.weight = best;
+    return path;
+}
+
+// The arcs of the best way through `meeting`: back along the forward labels
+// to a start end, then on along the backward labels to a target end.
+RoutePath RouteSearch::pathThrough(quint32 meeting, std::optional<quint64> direct, const RouteSnap &from,
+                                   const RouteSnap &to) const
+{
+    RoutePath path;
+    if (meeting == noArc) {
+        path.direct = true;
+        path.lengthCm = quint64(std::ceil(std::abs(to.offsetMetres - from.offsetMetres) * 100));
+        Q_ASSERT(direct);
+        return path;
+    }
+    quint32 node = meeting;
+    while (m_forward[node].parentArc != noArc) {
+        const quint32 arc = m_forward[node].parentArc;
+        path.arcs.push_back(arc);
+        node = arcTail(m_graph.edges[arc / 2], arc);
+    }
+    path.startNode = node;
+    std::reverse(path.arcs.begin(), path.arcs.end());
+    node = meeting;
+    while (m_backward[node].parentArc != noArc) {
+        const quint32 arc = m_backward[node].parentArc;
+        path.arcs.push_back(arc);
+        node = arcHead(m_graph.edges[arc / 2], arc);
+    }
+    path.endNode = node;
+    path.lengthCm = pathLength(path, from, to);
+    return path;
+}
+
+quint64 RouteSearch::pathLength(RoutePath &path, const RouteSnap &from, const RouteSnap &to) const
+{
+    const RouteEdge &first = m_graph.edges[from.edge], &last = m_graph.edges[to.edge];
+    quint64 cm = path.startNode == first.to && RoutingGraph::mayGo(first, m_profile, true) ? from.toToCm() : from.toFromCm();
+    cm += path.endNode == last.from && RoutingGraph::mayGo(last, m_profile, true) ? to.toFromCm() : to.toToCm();
+    for (quint32 arc : path.arcs)
+        cm += m_graph.edges[arc / 2].lengthCm;
+    return cm;
+}

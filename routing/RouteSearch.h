@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "RouteSnap.h"
+#include "RoutingGraph.h"
+
+#include <optional>
+#include <vector>
+
+// A way through the graph between two snapped places: from the first snap
+// along its edge to `startNode`, along `arcs` (each 2 * edge, plus 1 where
+// the edge is travelled from its `to` end to its `from` end) to `endNode`,
+// and along the last snap's edge to it. `direct`: both snaps lie on one edge
+// and the way keeps to it.
+struct RoutePath
+{
+    quint64 weight = 0;   // what the profile minimises: centimetres, or milliseconds
+    quint64 lengthCm = 0;
+    bool direct = false;
+    quint32 startNode = 0;
+    quint32 endNode = 0;
+    std::vector<quint32> arcs;
+};
+
+// Shortest ways for one profile: a bidirectional A* whose estimates are the
+// great-circle distances to both ends (in time, at the fastest speed of the
+// profile), which never exceed an edge's length, so the result is exact;
+// and the plain Dijkstra search it is checked against. Blocked nodes (closed
+// gates) are never passed through. Nothing when the ends are not connected.
+class RouteSearch
+{
+public:
+    RouteSearch(const RoutingGraph &graph, RouteProfile profile);
+
+    std::optional<RoutePath> shortest(const RouteSnap &from, const RouteSnap &to);
+    std::optional<RoutePath> plainShortest(const RouteSnap &from, const RouteSnap &to);
+    // Nodes taken from the queues in the last search.
+    qint64 settled() const { return m_settled; }
+
+    // The weight of travelling `lengthCm` at `speedKmh`.
+    quint64 weight(quint64 lengthCm, quint8 speedKmh) const;
+
+private:
+    struct Label
+    {
+        quint64 distance = 0;
+        quint32 parentArc = 0; // the arc travelled to get here, noArc for an end's own label
+        quint32 stamp = 0;     // the search that set it
+    };
+    struct End
+    {
+        quint32 node;
+        quint64 weight;
+    };
+    std::vector<End> sourceEnds(const RouteSnap &from) const;
+    std::vector<End> targetEnds(const RouteSnap &to) const;
+    std::optional<quint64> directWeight(const RouteSnap &from, const RouteSnap &to) const;
+    qint64 estimate(const RoutePoint &a, const RoutePoint &b) const;
+    qint64 potential(quint32 node);
+    void startSearch();
+    RoutePath pathThrough(quint32 meeting, std::optional<quint64> direct, const RouteSnap &from, const RouteSnap &to) const;
+    quint64 pathLength(RoutePath &path, const RouteSnap &from, const RouteSnap &to) const;
+
+    const RoutingGraph &m_graph;
+    RouteProfile m_profile;
+    quint8 m_fastestKmh = 1;
+    std::vector<Label> m_forward, m_backward;
+    std::vector<qint64> m_potential;
+    std::vector<quint32> m_potentialStamp;
+    quint32 m_stamp = 0;
+    RoutePoint m_from, m_to;
+    qint64 m_settled = 0;
+};
