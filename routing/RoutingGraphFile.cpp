@@ -201,18 +201,6 @@ QString checkSections(const RoutingGraph &g)
         if (g.barriers[i] & ~profileBits)
             return QStringLiteral("node %1 has barrier bits beyond the three profiles").arg(i);
     }
-    if (!offsetsRun(g.arcStart, 2 * edges))
-        return QStringLiteral("the nodes' arc offsets do not run from 0 to twice the edges in order");
-    for (quint32 n = 0; n < nodes; ++n) {
-        for (quint32 a = g.arcStart[n]; a < g.arcStart[n + 1]; ++a) {
-            const quint32 edge = g.arcs[a] / 2;
-            if (edge >= edges)
-                return QStringLiteral("arc %1 names edge %2 of %3").arg(a).arg(edge).arg(edges);
-            const RouteEdge &e = g.edges[edge];
-            if ((g.arcs[a] & 1 ? e.to : e.from) != n)
-                return QStringLiteral("arc %1 of node %2 names edge %3, which does not end there").arg(a).arg(n).arg(edge);
-        }
-    }
     for (size_t i = 0; i < g.edges.size(); ++i) {
         const RouteEdge &e = g.edges[i];
         if (e.from >= nodes || e.to >= nodes)
@@ -226,6 +214,18 @@ QString checkSections(const RoutingGraph &g)
         for (RouteProfile p : allRouteProfiles)
             if (g.mayUse(e, p) && e.speedKmh[size_t(p)] == 0)
                 return QStringLiteral("edge %1 lets %2 pass at speed 0").arg(i).arg(routeProfileName(p));
+    }
+    if (!offsetsRun(g.arcStart, 2 * edges))
+        return QStringLiteral("the nodes' arc offsets do not run from 0 to twice the edges in order");
+    for (quint32 n = 0; n < nodes; ++n) {
+        for (quint32 a = g.arcStart[n]; a < g.arcStart[n + 1]; ++a) {
+            const quint32 edge = g.arcs[a] / 2;
+            if (edge >= edges)
+                return QStringLiteral("arc %1 names edge %2 of %3").arg(a).arg(edge).arg(edges);
+            const RouteEdge &e = g.edges[edge];
+            if ((g.arcs[a] & 1 ? e.to : e.from) != n)
+                return QStringLiteral("arc %1 of node %2 names edge %3, which does not end there").arg(a).arg(n).arg(edge);
+        }
     }
     if (!offsetsRun(g.shapeStart, g.shape.size()))
         return QStringLiteral("the edges' shape offsets do not run from 0 to the shape points in order");
