@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <queue>
 
 namespace {
@@ -38,6 +39,19 @@ RouteSearch::RouteSearch(const RoutingGraph &graph, RouteProfile profile)
     for (const RouteEdge &e : graph.edges)
         if (RoutingGraph::mayUse(e, profile))
             m_fastestKmh = std::max(m_fastestKmh, e.speedKmh[size_t(profile)]);
+    // A way between two points of the graph's box keeps within a degree of
+    // it (a great circle bulges towards the pole by far less over 2 degrees),
+    // where each degree of longitude is at least `shrink` of one of latitude;
+    // the straight line in that plane is then no longer than the way.
+    if (graph.nodes.empty())
+        return;
+    qint32 minX = graph.nodes[0].x, maxX = minX, minY = graph.nodes[0].y, maxY = minY;
+    for (const auto *points : {&graph.nodes, &graph.shape})
+        for (const RoutePoint &p : *points)
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    const double farthestDegrees = std::max(std::abs(minY * 1e-7), std::abs(maxY * 1e-7)) + 1;
+    if (double(maxX) - minX <= 2e7 && double(maxY) - minY <= 2e7 && farthestDegrees < 89)
+        m_planeShrink = std::cos(farthestDegrees * std::numbers::pi / 180);
 }
 
 quint64 RouteSearch::weight(quint64 lengthCm, quint8 speedKmh) const
@@ -49,7 +63,15 @@ quint64 RouteSearch::weight(quint64 lengthCm, quint8 speedKmh) const
 
 qint64 RouteSearch::estimate(const RoutePoint &a, const RoutePoint &b) const
 {
-    double cm = greatCircleMetres(a.x, a.y, b.x, b.y) * 100 * estimateShortfall;
+    double metres;
+    if (m_planeShrink > 0) {
+        constexpr double radiansPerUnit = std::numbers::pi / 180 / 1e7;
+        const double dx = (double(a.x) - b.x) * radiansPerUnit * m_planeShrink, dy = (double(a.y) - b.y) * radiansPerUnit;
+        metres = earthRadiusMetres * std::sqrt(dx * dx + dy * dy);
+    } else {
+        metres = greatCircleMetres(a.x, a.y, b.x, b.y);
+    }
+    double cm = metres * 100 * estimateShortfall;
     if (m_graph.metrics[size_t(m_profile)] == RouteMetric::Time)
         cm = cm * double(millisecondsPerKmhCm) / m_fastestKmh;
     return qint64(std::floor(cm));

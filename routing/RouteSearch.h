@@ -63,6 +63,10 @@ private:
     const RoutingGraph &m_graph;
     RouteProfile m_profile;
     quint8 m_fastestKmh = 1;
+    // Over a graph less than 2 degrees across, a plane distance that never
+    // exceeds the great circle: longitudes shrunk by the cosine of a latitude
+    // beyond the graph's (0 where the haversine is used instead).
+    double m_planeShrink = 0;
     std::vector<Label> m_forward, m_backward;
     std::vector<qint64> m_potential;
     std::vector<quint32> m_potentialStamp;

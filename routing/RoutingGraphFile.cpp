@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -172,7 +173,8 @@ std::optional<Header> readHeader(Source &source, RoutingGraph &graph, QString *e
     return h;
 }
 
-bool readSections(Source &source, const Header &h, RoutingGraph &g)
+// Empty, or why the sections cannot be taken.
+QString readSections(Source &source, const Header &h, RoutingGraph &g)
 {
     std::vector<char> classBytes;
     g.nameBytes.resize(qsizetype(h.nameBytes));
@@ -183,12 +185,15 @@ bool readSections(Source &source, const Header &h, RoutingGraph &g)
                       && source.read(g.nameBytes.data(), h.nameBytes)
                       && readSection(source, classBytes, qint64(RoutingGraph::classNameBytes) * h.classes);
     if (!read)
-        return false;
+        return QStringLiteral("its sections cannot be read");
     for (quint32 c = 0; c < h.classes; ++c) {
         const char *name = classBytes.data() + c * RoutingGraph::classNameBytes;
-        g.classNames.emplace_back(name, qsizetype(qstrnlen(name, RoutingGraph::classNameBytes)));
+        const qsizetype length = qsizetype(qstrnlen(name, RoutingGraph::classNameBytes));
+        if (std::any_of(name + length, name + RoutingGraph::classNameBytes, [](char b) { return b != 0; }))
+            return QStringLiteral("road class %1 has bytes after its name's end").arg(c);
+        g.classNames.emplace_back(name, length);
     }
-    return true;
+    return {};
 }
 
 // Every index the search and the route's drawing follow, checked once.
@@ -243,11 +248,9 @@ std::optional<RoutingGraph> readFrom(Source &source, QString *error)
     const std::optional<Header> header = readHeader(source, graph, error);
     if (!header)
         return std::nullopt;
-    if (!readSections(source, *header, graph)) {
-        *error = QStringLiteral("its sections cannot be read");
-        return std::nullopt;
-    }
-    *error = checkSections(graph);
+    *error = readSections(source, *header, graph);
+    if (error->isEmpty())
+        *error = checkSections(graph);
     if (!error->isEmpty())
         return std::nullopt;
     return graph;

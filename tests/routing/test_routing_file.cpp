@@ -130,6 +130,8 @@ void TestRoutingFile::refusals_data()
     QTest::newRow("speed 0 on foot") << damaged([&](QByteArray &b) { b[at.edges + 18] = 0; }) << "lets foot pass at speed 0";
     QTest::newRow("shape offsets past the end") << damaged([&](QByteArray &b) { putU32(b, at.shape - 4, 1000); })
                                                 << "shape offsets do not run";
+    QTest::newRow("class name with bytes after its end") << damaged([](QByteArray &b) { b[b.size() - 1] = 'x'; })
+                                                         << "road class 22 has bytes after its name's end";
     QTest::newRow("name offsets past the end") << damaged([&](QByteArray &b) { putU32(b, at.names - 4, 1000); })
                                                << "name offsets do not run";
 }
@@ -153,7 +155,8 @@ void TestRoutingFile::everyCutRefused()
 }
 
 // Each byte in turn changed (to its complement and to zero): refused with a
-// reason, or a graph whose every index the search can follow.
+// reason, or a graph that holds the file's every byte and whose every index
+// the search can follow.
 void TestRoutingFile::everyByteChanged()
 {
     int accepted = 0;
@@ -166,6 +169,7 @@ void TestRoutingFile::everyByteChanged()
             QCOMPARE(bool(g), error.isEmpty());
             if (g) {
                 ++accepted;
+                QCOMPARE(RoutingGraphFile::encode(*g), b);
                 routeAcross(*g);
             }
         }
