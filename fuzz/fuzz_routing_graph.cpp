@@ -2,8 +2,9 @@
 // The routing graph reader on any bytes. Properties: a file is refused with a
 // reason or read whole; from memory and from a file alike; what is read
 // encodes back to the same bytes; and on what is read, the A* search finds
-// the same weights and lengths as the plain Dijkstra between a few of its
-// nodes, for every profile, without leaving the graph's arrays.
+// a route where the plain Dijkstra does, no lighter, between a few of its
+// nodes, for every profile, without leaving the graph's arrays (on graphs
+// that the converter wrote, the table test checks they find the same).
 #include "FuzzSupport.h"
 #include "RouteSearch.h"
 #include "RoutingGraphFile.h"
@@ -34,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
             const std::optional<RoutePath> star = search.shortest(*from, *to);
             const std::optional<RoutePath> plain = search.plainShortest(*from, *to);
             fuzzCheck(bool(star) == bool(plain), "both searches find a route, or neither");
+            // A damaged file may hold lengths or landmark distances that
+            // break the estimates: the A* then misses the best way, but
+            // what it finds is a way.
             if (star)
-                fuzzCheck(star->weight == plain->weight, "the A* route weighs what the Dijkstra route does");
+                fuzzCheck(star->weight >= plain->weight, "the A* route weighs no less than the Dijkstra route");
         }
     }
     return 0;

@@ -48,8 +48,9 @@ RoutingGraph makeRoadGrid(int columns, int rows, quint32 seed)
             std::vector<RoutePoint> points{at[i], at[j]};
             if (chance(30)) {
                 ids.insert(ids.begin() + 1, -qint64(2 * i + (east ? 1 : 2)));
-                points.insert(points.begin() + 1, {(at[i].x + at[j].x) / 2 + qint32(random() % 2001) - 1000,
-                                                   (at[i].y + at[j].y) / 2 + qint32(random() % 2001) - 1000});
+                const auto middle = [&](qint32 a, qint32 b) { return qint32((qint64(a) + b) / 2) + qint32(random() % 2001) - 1000; };
+                const qint32 x = middle(at[i].x, at[j].x), y = middle(at[i].y, at[j].y);
+                points.insert(points.begin() + 1, RoutePoint{x, y});
             }
             builder.addWay(ids, points, way, QByteArray("Street ") + QByteArray::number(quint64(east ? r : c)));
         }

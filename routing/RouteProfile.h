@@ -20,6 +20,21 @@ std::optional<RouteProfile> routeProfileNamed(const QString &name);
 // the edges' speeds.
 enum class RouteMetric : unsigned char { Length = 0, Time = 1 };
 
+// The weight of travelling `lengthCm` at `speedKmh`: the centimetres; or
+// the milliseconds (rounded up; 1 cm at 1 km/h takes 36 ms) above bit 32
+// and the centimetres below, so that of two ways equally fast the shorter
+// weighs less and every search finds the same way. Sums stay exact while a
+// way is under 42,949 km and 49 days.
+constexpr int routeTimeShift = 32;
+constexpr quint64 routeMilliseconds(quint64 lengthCm, quint8 speedKmh)
+{
+    return (lengthCm * 36 + speedKmh - 1) / speedKmh;
+}
+constexpr quint64 routeWeight(RouteMetric metric, quint64 lengthCm, quint8 speedKmh)
+{
+    return metric == RouteMetric::Length ? lengthCm : (routeMilliseconds(lengthCm, speedKmh) << routeTimeShift) + lengthCm;
+}
+
 // An edge's access byte: bit 2p lets profile p go from the edge's `from` end
 // to its `to` end, bit 2p + 1 the other way.
 constexpr quint8 routeForwardBit(RouteProfile p)

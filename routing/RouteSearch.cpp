@@ -11,11 +11,19 @@
 
 namespace {
 constexpr quint32 noArc = 0xffffffff;
+
+// A queue key: twice the distance plus the potential, in unsigned
+// arithmetic so that the absurd weights of a damaged file wrap (and merely
+// misorder the queue) instead of overflowing.
+qint64 key(quint64 distance, qint64 potential)
+{
+    return qint64(2 * distance + quint64(potential));
+}
 constexpr quint64 unreached = ~quint64(0);
 // The estimates are taken a little short of the distance, so that rounding
 // in the distance's own arithmetic never lifts one above an edge's length.
 constexpr double estimateShortfall = 1 - 1e-7;
-constexpr quint64 millisecondsPerKmhCm = 36; // 1 cm at 1 km/h takes 36 ms
+constexpr quint64 millisecondsPerKmhCm = routeMilliseconds(1, 1);
 
 using Entry = std::pair<qint64, quint32>; // key, node
 using Queue = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
@@ -56,9 +64,14 @@ RouteSearch::RouteSearch(const RoutingGraph &graph, RouteProfile profile)
 
 quint64 RouteSearch::weight(quint64 lengthCm, quint8 speedKmh) const
 {
-    if (m_graph.metrics[size_t(m_profile)] == RouteMetric::Length)
-        return lengthCm;
-    return (lengthCm * millisecondsPerKmhCm + speedKmh - 1) / speedKmh;
+    return routeWeight(m_graph.metrics[size_t(m_profile)], lengthCm, speedKmh);
+}
+
+// Landmark distances keep the part of a weight that bounds it: the
+// centimetres, or the milliseconds.
+quint64 RouteSearch::landmarkPart(quint64 weight) const
+{
+    return m_graph.metrics[size_t(m_profile)] == RouteMetric::Time ? weight >> routeTimeShift : weight;
 }
 
 qint64 RouteSearch::estimate(const RoutePoint &a, const RoutePoint &b) const
@@ -71,10 +84,10 @@ qint64 RouteSearch::estimate(const RoutePoint &a, const RoutePoint &b) const
     } else {
         metres = greatCircleMetres(a.x, a.y, b.x, b.y);
     }
-    double cm = metres * 100 * estimateShortfall;
-    if (m_graph.metrics[size_t(m_profile)] == RouteMetric::Time)
-        cm = cm * double(millisecondsPerKmhCm) / m_fastestKmh;
-    return qint64(std::floor(cm));
+    const double cm = metres * 100 * estimateShortfall;
+    if (m_graph.metrics[size_t(m_profile)] == RouteMetric::Length)
+        return qint64(std::floor(cm));
+    return qint64(std::floor(cm * double(millisecondsPerKmhCm) / m_fastestKmh)) << routeTimeShift;
 }
 
 // Twice the average of the two estimates' differences: the forward search
@@ -82,11 +95,93 @@ qint64 RouteSearch::estimate(const RoutePoint &a, const RoutePoint &b) const
 // - potential, which keeps both searches' keys consistent in whole numbers.
 qint64 RouteSearch::potential(quint32 node)
 {
-    if (m_potentialStamp[node] != m_stamp) {
-        m_potentialStamp[node] = m_stamp;
-        m_potential[node] = estimate(m_graph.nodes[node], m_to) - estimate(m_graph.nodes[node], m_from);
+    if (m_potentialStamp[node] == m_stamp)
+        return m_potential[node];
+    // Lower bounds of the node's distance to the target and from the source:
+    // with d(l, t) <= d(l, v) + d(v, t), d(v, t) >= d(l, t) - d(l, v), and the
+    // like through the way to each landmark.
+    qint64 toTarget = estimate(m_graph.nodes[node], m_to), fromSource = estimate(m_graph.nodes[node], m_from);
+    for (size_t l = 0; l < m_landmarkEnds.size(); ++l) {
+        const LandmarkEnds &ends = m_landmarkEnds[l];
+        const quint32 fromLandmark = m_graph.landmarkDistance(m_profile, l, false, node);
+        const quint32 toLandmark = m_graph.landmarkDistance(m_profile, l, true, node);
+        if (fromLandmark != RoutingGraph::noDistance) {
+            if (ends.toTarget >= 0)
+                toTarget = std::max(toTarget, landmarkUnits(ends.toTarget - qint64(fromLandmark)));
+            if (ends.toSource >= 0)
+                fromSource = std::max(fromSource, landmarkUnits(qint64(fromLandmark) - ends.toSource));
+        }
+        if (toLandmark != RoutingGraph::noDistance) {
+            if (ends.fromTarget >= 0)
+                toTarget = std::max(toTarget, landmarkUnits(qint64(toLandmark) - ends.fromTarget));
+            if (ends.fromSource >= 0)
+                fromSource = std::max(fromSource, landmarkUnits(ends.fromSource - qint64(toLandmark)));
+        }
     }
+    m_potentialStamp[node] = m_stamp;
+    m_potential[node] = toTarget - fromSource;
     return m_potential[node];
+}
+
+qint64 RouteSearch::landmarkUnits(qint64 bound) const
+{
+    return m_graph.metrics[size_t(m_profile)] == RouteMetric::Time ? bound << routeTimeShift : bound;
+}
+
+// For each landmark: its distance to each end (through the end's edge from
+// the ends of it that lead there) and from each end.
+void RouteSearch::measureEnds(const RouteSnap &from, const RouteSnap &to)
+{
+    m_landmarkEnds.assign(m_graph.landmarks.size(), {});
+    const auto nearest = [this](size_t l, const std::vector<End> &ends, bool toLandmark) {
+        qint64 best = -1;
+        for (const End &end : ends) {
+            if (m_graph.blocks(end.node, m_profile))
+                continue; // no way passes through it
+            const quint32 d = m_graph.landmarkDistance(m_profile, l, toLandmark, end.node);
+            const qint64 through = qint64(d) + qint64(landmarkPart(end.weight));
+            if (d != RoutingGraph::noDistance && (best < 0 || through < best))
+                best = through;
+        }
+        return best;
+    };
+    const std::vector<End> intoTarget = targetEnds(to), outOfTarget = sourceEnds(to);
+    const std::vector<End> intoSource = targetEnds(from), outOfSource = sourceEnds(from);
+    for (size_t l = 0; l < m_landmarkEnds.size(); ++l)
+        m_landmarkEnds[l] = {nearest(l, intoTarget, false), nearest(l, outOfTarget, true), nearest(l, intoSource, false),
+                             nearest(l, outOfSource, true)};
+}
+
+std::vector<quint32> RouteSearch::distancesFrom(quint32 start, bool forwards) const
+{
+    std::vector<quint64> distance(m_graph.nodes.size(), unreached);
+    Queue queue;
+    distance[start] = 0;
+    queue.push({0, start});
+    while (!queue.empty()) {
+        const auto [d, node] = queue.top();
+        queue.pop();
+        if (quint64(d) != distance[node] || m_graph.blocks(node, m_profile))
+            continue;
+        for (quint32 a = m_graph.arcStart[node]; a < m_graph.arcStart[node + 1]; ++a) {
+            const quint32 arc = m_graph.arcs[a];
+            const RouteEdge &e = m_graph.edges[arc / 2];
+            if (!RoutingGraph::mayGo(e, m_profile, forwards == !(arc & 1)))
+                continue;
+            const quint32 next = arcHead(e, arc);
+            const quint64 reached = quint64(d) + weight(e.lengthCm, e.speedKmh[size_t(m_profile)]);
+            if (reached < distance[next]) {
+                distance[next] = reached;
+                queue.push({qint64(reached), next});
+            }
+        }
+    }
+    std::vector<quint32> out(distance.size());
+    for (size_t i = 0; i < distance.size(); ++i) {
+        const quint64 part = distance[i] == unreached ? unreached : landmarkPart(distance[i]);
+        out[i] = part < RoutingGraph::noDistance ? quint32(part) : RoutingGraph::noDistance;
+    }
+    return out;
 }
 
 void RouteSearch::startSearch()
@@ -141,6 +236,7 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
     startSearch();
     m_from = from.point;
     m_to = to.point;
+    measureEnds(from, to);
     const std::optional<quint64> direct = directWeight(from, to);
     quint64 best = direct.value_or(unreached);
     quint32 meeting = noArc;
@@ -149,14 +245,14 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
         Label &l = m_forward[end.node];
         if (l.stamp != m_stamp || end.weight < l.distance) {
             l = {end.weight, noArc, m_stamp};
-            forwardQueue.push({qint64(2 * end.weight) + potential(end.node), end.node});
+            forwardQueue.push({key(end.weight, potential(end.node)), end.node});
         }
     }
     for (const End &end : targetEnds(to)) {
         Label &l = m_backward[end.node];
         if (l.stamp != m_stamp || end.weight < l.distance) {
             l = {end.weight, noArc, m_stamp};
-            backwardQueue.push({qint64(2 * end.weight) - potential(end.node), end.node});
+            backwardQueue.push({key(end.weight, -potential(end.node)), end.node});
         }
         const Label &f = m_forward[end.node];
         if (f.stamp == m_stamp && !m_graph.blocks(end.node, m_profile) && f.distance + l.distance < best)
@@ -166,11 +262,11 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
     // One step of either side: settle its nearest node and relax its arcs,
     // noting where a way to the other side's labels is shorter than the best.
     const auto step = [&](Queue &queue, std::vector<Label> &labels, const std::vector<Label> &other, bool forwards) {
-        const auto [key, node] = queue.top();
+        const auto [entryKey, node] = queue.top();
         queue.pop();
         const Label here = labels[node];
         const qint64 p = potential(node);
-        if (key != qint64(2 * here.distance) + (forwards ? p : -p))
+        if (entryKey != key(here.distance, forwards ? p : -p))
             return; // an older entry of a node since reached shorter
         ++m_settled;
         if (m_graph.blocks(node, m_profile))
@@ -188,7 +284,7 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
                 continue;
             l = {distance, forwards ? arc : arc ^ 1, m_stamp};
             const qint64 q = potential(next);
-            queue.push({qint64(2 * distance) + (forwards ? q : -q), next});
+            queue.push({key(distance, forwards ? q : -q), next});
             const Label &o = other[next];
             if (o.stamp == m_stamp && !m_graph.blocks(next, m_profile) && distance + o.distance < best)
                 best = distance + o.distance, meeting = next;
@@ -197,7 +293,7 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
     while (!forwardQueue.empty() && !backwardQueue.empty()) {
         const qint64 f = forwardQueue.top().first, b = backwardQueue.top().first;
         if (best != unreached && f + b >= qint64(2 * best))
-            break;
+            break; // no way through an unsettled node is lighter than the best
         if (f <= b)
             step(forwardQueue, m_forward, m_backward, true);
         else

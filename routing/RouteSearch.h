@@ -13,7 +13,7 @@
 // and the way keeps to it.
 struct RoutePath
 {
-    quint64 weight = 0;   // what the profile minimises: centimetres, or milliseconds
+    quint64 weight = 0;   // what the profile minimises (routeWeight)
     quint64 lengthCm = 0;
     bool direct = false;
     quint32 startNode = 0;
@@ -22,9 +22,10 @@ struct RoutePath
 };
 
 // Shortest ways for one profile: a bidirectional A* whose estimates are the
-// great-circle distances to both ends (in time, at the fastest speed of the
-// profile), which never exceed an edge's length, so the result is exact;
-// and the plain Dijkstra search it is checked against. Blocked nodes (closed
+// larger of the great-circle distance to each end (in time, at the fastest
+// speed of the profile) and what the triangle through each landmark of the
+// graph gives (RouteLandmarks.h); neither ever exceeds a real distance, so
+// the result is exact. And the plain Dijkstra search it is checked against. Blocked nodes (closed
 // gates) are never passed through. Nothing when the ends are not connected.
 class RouteSearch
 {
@@ -38,6 +39,9 @@ public:
 
     // The weight of travelling `lengthCm` at `speedKmh`.
     quint64 weight(quint64 lengthCm, quint8 speedKmh) const;
+    // Every node's distance from `node` (forwards) or to it, noDistance
+    // where there is no way: a whole Dijkstra search, for the landmarks.
+    std::vector<quint32> distancesFrom(quint32 node, bool forwards) const;
 
 private:
     struct Label
@@ -55,6 +59,10 @@ private:
     std::vector<End> targetEnds(const RouteSnap &to) const;
     std::optional<quint64> directWeight(const RouteSnap &from, const RouteSnap &to) const;
     qint64 estimate(const RoutePoint &a, const RoutePoint &b) const;
+    quint64 landmarkPart(quint64 weight) const;
+    qint64 landmarkUnits(qint64 bound) const;
+    // The landmarks' distances to and from both ends of a search.
+    void measureEnds(const RouteSnap &from, const RouteSnap &to);
     qint64 potential(quint32 node);
     void startSearch();
     RoutePath pathThrough(quint32 meeting, std::optional<quint64> direct, const RouteSnap &from, const RouteSnap &to) const;
@@ -72,5 +80,10 @@ private:
     std::vector<quint32> m_potentialStamp;
     quint32 m_stamp = 0;
     RoutePoint m_from, m_to;
+    struct LandmarkEnds
+    {
+        qint64 toTarget = -1, fromTarget = -1, toSource = -1, fromSource = -1; // -1: no way
+    };
+    std::vector<LandmarkEnds> m_landmarkEnds;
     qint64 m_settled = 0;
 };

@@ -24,6 +24,7 @@ qint64 RoutingGraph::memoryBytes() const
     qint64 bytes = nameBytes.capacity();
     const auto add = [&bytes](const auto &v) { bytes += qint64(v.capacity() * sizeof(v[0])); };
     add(nodes), add(barriers), add(arcStart), add(arcs), add(edges), add(shapeStart), add(shape), add(nameStart);
+    add(landmarks), add(landmarkDistances);
     for (const QByteArray &c : classNames)
         bytes += c.capacity();
     return bytes;

@@ -52,6 +52,20 @@ public:
     std::vector<quint32> nameStart;  // one more than the names, offsets into nameBytes
     QByteArray nameBytes;            // UTF-8, the names laid end to end
     std::vector<QByteArray> classNames;
+    // Landmarks for the search's estimates (RouteLandmarks.h): their nodes,
+    // and for each profile and node its distance from and to each landmark,
+    // in the profile's weight; noDistance where there is no way.
+    std::vector<quint32> landmarks;
+    std::vector<quint32> landmarkDistances;
+    static constexpr quint32 noDistance = 0xffffffff;
+    size_t landmarkIndex(RouteProfile p, size_t landmark, bool toLandmark, size_t node) const
+    {
+        return ((size_t(p) * nodes.size() + node) * landmarks.size() + landmark) * 2 + (toLandmark ? 1 : 0);
+    }
+    quint32 landmarkDistance(RouteProfile p, size_t landmark, bool toLandmark, quint32 node) const
+    {
+        return landmarkDistances[landmarkIndex(p, landmark, toLandmark, node)];
+    }
     std::array<RouteMetric, routeProfileCount> metrics{RouteMetric::Length, RouteMetric::Time, RouteMetric::Time};
 
     static bool mayUse(const RouteEdge &e, RouteProfile p) { return e.access & (routeForwardBit(p) | routeBackwardBit(p)); }

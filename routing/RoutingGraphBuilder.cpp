@@ -2,6 +2,7 @@
 #include "RoutingGraphBuilder.h"
 
 #include "GreatCircle.h"
+#include "RouteLandmarks.h"
 
 #include <cmath>
 
@@ -138,5 +139,6 @@ RoutingGraph RoutingGraphBuilder::build()
     }
     RoutingGraph graph = std::move(m_graph);
     *this = RoutingGraphBuilder(graph.classNames, graph.metrics);
+    addRouteLandmarks(graph);
     return graph;
 }

@@ -10,6 +10,7 @@
 namespace {
 constexpr char magic[8] = {'O', 'R', 'V', 'R', 'O', 'U', 'T', 'E'};
 constexpr qint64 metricsOffset = 36;
+constexpr qint64 landmarksOffset = 39;
 constexpr qint32 maxLon = 180 * 10000000, maxLat = 90 * 10000000;
 constexpr quint8 profileBits = (1u << routeProfileCount) - 1;
 constexpr quint8 accessBits = (1u << (2 * routeProfileCount)) - 1;
@@ -57,7 +58,7 @@ private:
 
 struct Header
 {
-    quint32 nodes = 0, edges = 0, shape = 0, names = 0, nameBytes = 0, classes = 0;
+    quint32 nodes = 0, edges = 0, shape = 0, names = 0, nameBytes = 0, classes = 0, landmarks = 0;
 };
 
 quint32 u32At(const char *header, int offset)
@@ -153,7 +154,12 @@ std::optional<Header> readHeader(Source &source, RoutingGraph &graph, QString *e
         }
         graph.metrics[size_t(p)] = RouteMetric(metric);
     }
-    for (qint64 i = metricsOffset + routeProfileCount; i < RoutingGraphFile::headerBytes; ++i) {
+    h.landmarks = quint8(bytes[landmarksOffset]);
+    if (h.landmarks > quint32(RoutingGraphFile::maxLandmarks)) {
+        *error = QStringLiteral("%1 landmarks, more than %2").arg(h.landmarks).arg(RoutingGraphFile::maxLandmarks);
+        return std::nullopt;
+    }
+    for (qint64 i = landmarksOffset + 1; i < RoutingGraphFile::headerBytes; ++i) {
         if (bytes[i] != 0) {
             *error = QStringLiteral("header byte %1 is not zero").arg(i);
             return std::nullopt;
@@ -165,7 +171,8 @@ std::optional<Header> readHeader(Source &source, RoutingGraph &graph, QString *e
     }
     const quint64 needed = quint64(RoutingGraphFile::headerBytes) + 8ull * h.nodes + h.nodes + 4ull * (h.nodes + 1ull)
                            + 8ull * h.edges + 24ull * h.edges + 4ull * (h.edges + 1ull) + 8ull * h.shape
-                           + 4ull * (h.names + 1ull) + h.nameBytes + quint64(RoutingGraph::classNameBytes) * h.classes;
+                           + 4ull * (h.names + 1ull) + h.nameBytes + quint64(RoutingGraph::classNameBytes) * h.classes
+                           + 4ull * h.landmarks + 4ull * routeProfileCount * 2 * h.landmarks * h.nodes;
     if (needed != quint64(size)) {
         *error = QStringLiteral("its counts need %1 bytes, the file has %2").arg(needed).arg(size);
         return std::nullopt;
@@ -183,7 +190,9 @@ QString readSections(Source &source, const Header &h, RoutingGraph &g)
                       && readSection(source, g.edges, h.edges) && readSection(source, g.shapeStart, h.edges + 1ll)
                       && readSection(source, g.shape, h.shape) && readSection(source, g.nameStart, h.names + 1ll)
                       && source.read(g.nameBytes.data(), h.nameBytes)
-                      && readSection(source, classBytes, qint64(RoutingGraph::classNameBytes) * h.classes);
+                      && readSection(source, classBytes, qint64(RoutingGraph::classNameBytes) * h.classes)
+                      && readSection(source, g.landmarks, h.landmarks)
+                      && readSection(source, g.landmarkDistances, qint64(routeProfileCount) * 2 * h.landmarks * h.nodes);
     if (!read)
         return QStringLiteral("its sections cannot be read");
     for (quint32 c = 0; c < h.classes; ++c) {
@@ -239,6 +248,9 @@ QString checkSections(const RoutingGraph &g)
             return QStringLiteral("shape point %1 lies beyond 180 degrees of longitude or 90 of latitude").arg(i);
     if (!offsetsRun(g.nameStart, quint64(g.nameBytes.size())))
         return QStringLiteral("the name offsets do not run from 0 to the name bytes in order");
+    for (size_t i = 0; i < g.landmarks.size(); ++i)
+        if (g.landmarks[i] >= nodes)
+            return QStringLiteral("landmark %1 names node %2 of %3").arg(i).arg(g.landmarks[i]).arg(nodes);
     return {};
 }
 
@@ -276,6 +288,7 @@ QByteArray encode(const RoutingGraph &g)
         qToLittleEndian(counts[i], out.data() + 8 + 4 * i);
     for (int p = 0; p < routeProfileCount; ++p)
         out[metricsOffset + p] = char(g.metrics[size_t(p)]);
+    out[landmarksOffset] = char(g.landmarks.size());
     appendSection(out, g.nodes);
     appendSection(out, g.barriers);
     appendSection(out, g.arcStart);
@@ -287,6 +300,8 @@ QByteArray encode(const RoutingGraph &g)
     out.append(g.nameBytes);
     for (const QByteArray &name : g.classNames)
         out.append(name.left(RoutingGraph::classNameBytes).leftJustified(RoutingGraph::classNameBytes, '\0'));
+    appendSection(out, g.landmarks);
+    appendSection(out, g.landmarkDistances);
     return out;
 }
 

@@ -15,7 +15,8 @@
 //   12     4     N nodes       16  4  E edges       20  4  S shape points
 //   24     4     M names       28  4  B name bytes  32  4  C road classes
 //   36     3     the metric of foot, bicycle, car: 0 length, 1 time
-//   39     25    zero
+//   39     1     L landmarks, at most 32
+//   40     24    zero
 //
 //   then the sections, each right after the one before:
 //   nodes        8N        x, y (4 + 4)
@@ -29,12 +30,19 @@
 //   nameStart    4(M + 1)  offsets into the name bytes: 0, ..., B
 //   names        B         UTF-8
 //   classes      16C       each a name, zero-padded
+//   landmarks    4L        node indices
+//   distances    24LN      for each profile (foot, bicycle, car), node and
+//                          landmark, the distance from the landmark to the
+//                          node and from the node to it, in the profile's
+//                          weight (centimetres or milliseconds), 0xFFFFFFFF
+//                          for none
 //
 // The file is exactly that long. A file that breaks any of these rules is
 // refused with the rule it broke; a graph read holds every index in range.
 namespace RoutingGraphFile {
 constexpr qint64 headerBytes = 64;
 constexpr quint32 version = 1;
+constexpr int maxLandmarks = 32;
 // A file this large or larger is refused before anything is allocated.
 constexpr qint64 maxFileBytes = qint64(1) << 31;
 

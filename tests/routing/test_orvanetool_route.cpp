@@ -168,7 +168,7 @@ void TestOrvanetoolRoute::convertRouting()
     QVERIFY(QDir().mkpath(QFileInfo(map).path()));
     ToolRun run = runOrvanetool({"convert", source, "--routing", "--out", map});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.out.contains("village.routing (1120 bytes): 11 junctions, 12 edges"));
+    QVERIFY(run.out.contains("village.routing (3264 bytes): 11 junctions, 12 edges"));
     const QString graph = QFileInfo(map).path() + QStringLiteral("/village.routing");
     QCOMPARE(readFileBytes(graph), readFileBytes(QString(village).replace(QStringLiteral(".mapdata"), QStringLiteral(".routing"))));
 

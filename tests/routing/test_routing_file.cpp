@@ -17,7 +17,7 @@ const QString fixtures = QStringLiteral(ORVANE_SOURCE_DIR "/tests/routing/fixtur
 // Offsets in the village fixture's file (RoutingGraphFile.h).
 struct Layout
 {
-    qint64 nodes, barriers, arcStart, arcs, edges, shapeStart, shape, nameStart, names;
+    qint64 nodes, barriers, arcStart, arcs, edges, shapeStart, shape, nameStart, names, classes, landmarks;
     explicit Layout(const RoutingGraph &g)
     {
         nodes = RoutingGraphFile::headerBytes;
@@ -29,6 +29,8 @@ struct Layout
         shape = shapeStart + 4 * qint64(g.edges.size() + 1);
         nameStart = shape + 8 * qint64(g.shape.size());
         names = nameStart + 4 * qint64(g.nameStart.size());
+        classes = names + g.nameBytes.size();
+        landmarks = classes + RoutingGraph::classNameBytes * qint64(g.classNames.size());
     }
 };
 
@@ -80,6 +82,7 @@ void TestRoutingFile::fixtureReads()
 {
     QCOMPARE(m_graph->nodes.size(), size_t(11));
     QCOMPARE(m_graph->edges.size(), size_t(12));
+    QCOMPARE(m_graph->landmarks.size(), size_t(8));
     QCOMPARE(RoutingGraphFile::encode(*m_graph), m_bytes);
     QCOMPARE(m_graph->memoryBytes() <= 2 * m_bytes.size(), true);
     // The names and the gate of the village's source.
@@ -130,8 +133,10 @@ void TestRoutingFile::refusals_data()
     QTest::newRow("speed 0 on foot") << damaged([&](QByteArray &b) { b[at.edges + 18] = 0; }) << "lets foot pass at speed 0";
     QTest::newRow("shape offsets past the end") << damaged([&](QByteArray &b) { putU32(b, at.shape - 4, 1000); })
                                                 << "shape offsets do not run";
-    QTest::newRow("class name with bytes after its end") << damaged([](QByteArray &b) { b[b.size() - 1] = 'x'; })
+    QTest::newRow("class name with bytes after its end") << damaged([&](QByteArray &b) { b[at.landmarks - 1] = 'x'; })
                                                          << "road class 22 has bytes after its name's end";
+    QTest::newRow("33 landmarks") << damaged([](QByteArray &b) { b[39] = 33; }) << "33 landmarks, more than 32";
+    QTest::newRow("landmark at node 11") << damaged([&](QByteArray &b) { putU32(b, at.landmarks, 11); }) << "landmark 0 names node 11 of 11";
     QTest::newRow("name offsets past the end") << damaged([&](QByteArray &b) { putU32(b, at.names - 4, 1000); })
                                                << "name offsets do not run";
 }
