@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <random>
+#include <unistd.h>
 
 namespace {
 const QString beijingOsm = QStringLiteral(ORVANE_SOURCE_DIR "/data/beijing-haidian-pku-tsinghua.osm");
@@ -65,14 +66,25 @@ void reportQueries(const QString &name, const RoutingGraph &g, const std::vector
     benchReport(name, runs, QStringLiteral("ms"), 1);
 }
 
+// The resident memory of this process now, in KiB. (The peak would not do:
+// a child started by a fork keeps its parent's peak through exec.)
+double residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024 : 0;
+}
+
 int memoryChild(const QString &path)
 {
-    const long before = benchPeakRssKb();
+    const double before = residentKb();
     QString error;
     const std::optional<RoutingGraph> g = RoutingGraphFile::read(path, &error);
     if (!g)
         qFatal("the bench graph was refused: %s", qPrintable(error));
-    benchSample("grown_kb", double(benchPeakRssKb() - before));
+    benchSample("grown_kb", residentKb() - before);
     benchSample("held_bytes", double(g->memoryBytes()));
     return 0;
 }

@@ -119,7 +119,7 @@ qint64 RouteSearch::potential(quint32 node)
         }
     }
     m_potentialStamp[node] = m_stamp;
-    m_potential[node] = toTarget - fromSource;
+    m_potential[node] = qint64(quint64(toTarget) - quint64(fromSource)); // wraps, as key() does
     return m_potential[node];
 }
 
@@ -292,7 +292,7 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
     };
     while (!forwardQueue.empty() && !backwardQueue.empty()) {
         const qint64 f = forwardQueue.top().first, b = backwardQueue.top().first;
-        if (best != unreached && f + b >= qint64(2 * best))
+        if (best != unreached && qint64(quint64(f) + quint64(b)) >= qint64(2 * best))
             break; // no way through an unsettled node is lighter than the best
         if (f <= b)
             step(forwardQueue, m_forward, m_backward, true);
