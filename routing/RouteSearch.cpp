@@ -145,8 +145,8 @@ void RouteSearch::measureEnds(const RouteSnap &from, const RouteSnap &to)
         }
         return best;
     };
-    const std::vector<End> intoTarget = targetEnds(to), outOfTarget = sourceEnds(to);
-    const std::vector<End> intoSource = targetEnds(from), outOfSource = sourceEnds(from);
+    const std::vector<End> intoTarget = snapEnds(to, false), outOfTarget = snapEnds(to, true);
+    const std::vector<End> intoSource = snapEnds(from, false), outOfSource = snapEnds(from, true);
     for (size_t l = 0; l < m_landmarkEnds.size(); ++l)
         m_landmarkEnds[l] = {nearest(l, intoTarget, false), nearest(l, outOfTarget, true), nearest(l, intoSource, false),
                              nearest(l, outOfSource, true)};
@@ -196,27 +196,20 @@ void RouteSearch::startSearch()
     m_settled = 0;
 }
 
-std::vector<RouteSearch::End> RouteSearch::sourceEnds(const RouteSnap &from) const
+// The junctions next to a snapped place with the weight between: those the
+// place can be left for (`leaving`: ahead to `to`, back to `from`), or those
+// it can be reached from (ahead from `from`, back from `to`).
+std::vector<RouteSearch::End> RouteSearch::snapEnds(const RouteSnap &snap, bool leaving) const
 {
-    const RouteEdge &e = m_graph.edges[from.edge];
+    const RouteEdge &e = m_graph.edges[snap.edge];
     const quint8 speed = e.speedKmh[size_t(m_profile)];
     std::vector<End> ends;
-    if (RoutingGraph::mayGo(e, m_profile, true))
-        ends.push_back({e.to, weight(from.toToCm(), speed)});
-    if (RoutingGraph::mayGo(e, m_profile, false))
-        ends.push_back({e.from, weight(from.toFromCm(), speed)});
-    return ends;
-}
-
-std::vector<RouteSearch::End> RouteSearch::targetEnds(const RouteSnap &to) const
-{
-    const RouteEdge &e = m_graph.edges[to.edge];
-    const quint8 speed = e.speedKmh[size_t(m_profile)];
-    std::vector<End> ends;
-    if (RoutingGraph::mayGo(e, m_profile, true))
-        ends.push_back({e.from, weight(to.toFromCm(), speed)});
-    if (RoutingGraph::mayGo(e, m_profile, false))
-        ends.push_back({e.to, weight(to.toToCm(), speed)});
+    for (const bool ahead : {true, false}) {
+        if (!RoutingGraph::mayGo(e, m_profile, ahead))
+            continue;
+        const bool atTo = ahead == leaving;
+        ends.push_back({atTo ? e.to : e.from, weight(atTo ? snap.toToCm() : snap.toFromCm(), speed)});
+    }
     return ends;
 }
 
@@ -241,14 +234,14 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
     quint64 best = direct.value_or(unreached);
     quint32 meeting = noArc;
     Queue forwardQueue, backwardQueue;
-    for (const End &end : sourceEnds(from)) {
+    for (const End &end : snapEnds(from, true)) {
         Label &l = m_forward[end.node];
         if (l.stamp != m_stamp || end.weight < l.distance) {
             l = {end.weight, noArc, m_stamp};
             forwardQueue.push({key(end.weight, potential(end.node)), end.node});
         }
     }
-    for (const End &end : targetEnds(to)) {
+    for (const End &end : snapEnds(to, false)) {
         Label &l = m_backward[end.node];
         if (l.stamp != m_stamp || end.weight < l.distance) {
             l = {end.weight, noArc, m_stamp};
@@ -312,9 +305,9 @@ std::optional<RoutePath> RouteSearch::plainShortest(const RouteSnap &from, const
     const std::optional<quint64> direct = directWeight(from, to);
     quint64 best = direct.value_or(unreached);
     quint32 meeting = noArc;
-    std::vector<End> targets = targetEnds(to);
+    std::vector<End> targets = snapEnds(to, false);
     Queue queue;
-    for (const End &end : sourceEnds(from)) {
+    for (const End &end : snapEnds(from, true)) {
         Label &l = m_forward[end.node];
         if (l.stamp != m_stamp || end.weight < l.distance) {
             l = {end.weight, noArc, m_stamp};

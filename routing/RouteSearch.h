@@ -55,8 +55,7 @@ private:
         quint32 node;
         quint64 weight;
     };
-    std::vector<End> sourceEnds(const RouteSnap &from) const;
-    std::vector<End> targetEnds(const RouteSnap &to) const;
+    std::vector<End> snapEnds(const RouteSnap &snap, bool leaving) const;
     std::optional<quint64> directWeight(const RouteSnap &from, const RouteSnap &to) const;
     qint64 estimate(const RoutePoint &a, const RoutePoint &b) const;
     quint64 landmarkPart(quint64 weight) const;
