@@ -30,6 +30,7 @@ private slots:
     void summary_data();
     void summary();
     void outputs();
+    void trackOnStandardOutput();
     void failures_data();
     void failures();
     void convertRouting();
@@ -115,6 +116,16 @@ void TestOrvanetoolRoute::outputs()
         for (int x = 0; x < picture.width(); ++x)
             red += picture.pixel(x, y) == qRgb(255, 0, 0);
     QVERIFY2(red > 400, qPrintable(QString::number(red)));
+}
+
+// With --out -, the track has standard output to itself.
+void TestOrvanetoolRoute::trackOnStandardOutput()
+{
+    const ToolRun run = runOrvanetool({"route", village, "--from", "Town Hall", "--to", "Chapel", "--out", "-"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.startsWith(",,"));
+    QCOMPARE(run.out.count('\n'), run.out.count(",,,\n"));
+    QCOMPARE(run.err, QByteArray("route: 0.56 km, 7 min on foot; snapped --from 9 m, --to 9 m\n"));
 }
 
 void TestOrvanetoolRoute::failures_data()
