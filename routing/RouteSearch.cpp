@@ -67,13 +67,6 @@ quint64 RouteSearch::weight(quint64 lengthCm, quint8 speedKmh) const
     return routeWeight(m_graph.metrics[size_t(m_profile)], lengthCm, speedKmh);
 }
 
-// Landmark distances keep the part of a weight that bounds it: the
-// centimetres, or the milliseconds.
-quint64 RouteSearch::landmarkPart(quint64 weight) const
-{
-    return m_graph.metrics[size_t(m_profile)] == RouteMetric::Time ? weight >> routeTimeShift : weight;
-}
-
 qint64 RouteSearch::estimate(const RoutePoint &a, const RoutePoint &b) const
 {
     double metres;
@@ -87,7 +80,8 @@ qint64 RouteSearch::estimate(const RoutePoint &a, const RoutePoint &b) const
     const double cm = metres * 100 * estimateShortfall;
     if (m_graph.metrics[size_t(m_profile)] == RouteMetric::Length)
         return qint64(std::floor(cm));
-    return qint64(std::floor(cm * double(millisecondsPerKmhCm) / m_fastestKmh)) << routeTimeShift;
+    const double ms = std::min(std::floor(cm * double(millisecondsPerKmhCm) / m_fastestKmh), double(routeWeightCap >> routeTimeShift));
+    return qint64(ms) << routeTimeShift;
 }
 
 // Twice the average of the two estimates' differences: the forward search
@@ -125,7 +119,8 @@ qint64 RouteSearch::potential(quint32 node)
 
 qint64 RouteSearch::landmarkUnits(qint64 bound) const
 {
-    return m_graph.metrics[size_t(m_profile)] == RouteMetric::Time ? bound << routeTimeShift : bound;
+    constexpr qint64 largest = qint64(routeWeightCap >> routeTimeShift);
+    return m_graph.metrics[size_t(m_profile)] == RouteMetric::Time ? std::clamp(bound, -largest, largest) << routeTimeShift : bound;
 }
 
 // For each landmark: its distance to each end (through the end's edge from
@@ -139,7 +134,7 @@ void RouteSearch::measureEnds(const RouteSnap &from, const RouteSnap &to)
             if (m_graph.blocks(end.node, m_profile))
                 continue; // no way passes through it
             const quint32 d = m_graph.landmarkDistance(m_profile, l, toLandmark, end.node);
-            const qint64 through = qint64(d) + qint64(landmarkPart(end.weight));
+            const qint64 through = qint64(d) + qint64(std::min(end.landmarkWeight, quint64(RoutingGraph::noDistance)));
             if (d != RoutingGraph::noDistance && (best < 0 || through < best))
                 best = through;
         }
@@ -154,7 +149,8 @@ void RouteSearch::measureEnds(const RouteSnap &from, const RouteSnap &to)
 
 std::vector<quint32> RouteSearch::distancesFrom(quint32 start, bool forwards) const
 {
-    std::vector<quint64> distance(m_graph.nodes.size(), unreached);
+    const RouteMetric metric = m_graph.metrics[size_t(m_profile)];
+    std::vector<quint32> distance(m_graph.nodes.size(), RoutingGraph::noDistance);
     Queue queue;
     distance[start] = 0;
     queue.push({0, start});
@@ -169,19 +165,14 @@ std::vector<quint32> RouteSearch::distancesFrom(quint32 start, bool forwards) co
             if (!RoutingGraph::mayGo(e, m_profile, forwards == !(arc & 1)))
                 continue;
             const quint32 next = arcHead(e, arc);
-            const quint64 reached = quint64(d) + weight(e.lengthCm, e.speedKmh[size_t(m_profile)]);
-            if (reached < distance[next]) {
-                distance[next] = reached;
+            const quint64 reached = quint64(d) + routeLandmarkWeight(metric, e.lengthCm, e.speedKmh[size_t(m_profile)]);
+            if (reached < distance[next]) { // beyond 32 bits a node keeps noDistance
+                distance[next] = quint32(reached);
                 queue.push({qint64(reached), next});
             }
         }
     }
-    std::vector<quint32> out(distance.size());
-    for (size_t i = 0; i < distance.size(); ++i) {
-        const quint64 part = distance[i] == unreached ? unreached : landmarkPart(distance[i]);
-        out[i] = part < RoutingGraph::noDistance ? quint32(part) : RoutingGraph::noDistance;
-    }
-    return out;
+    return distance;
 }
 
 void RouteSearch::startSearch()
@@ -208,7 +199,8 @@ std::vector<RouteSearch::End> RouteSearch::snapEnds(const RouteSnap &snap, bool 
         if (!RoutingGraph::mayGo(e, m_profile, ahead))
             continue;
         const bool atTo = ahead == leaving;
-        ends.push_back({atTo ? e.to : e.from, weight(atTo ? snap.toToCm() : snap.toFromCm(), speed)});
+        const quint64 cm = atTo ? snap.toToCm() : snap.toFromCm();
+        ends.push_back({atTo ? e.to : e.from, weight(cm, speed), routeLandmarkWeight(m_graph.metrics[size_t(m_profile)], cm, speed)});
     }
     return ends;
 }
@@ -248,8 +240,8 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
             backwardQueue.push({key(end.weight, -potential(end.node)), end.node});
         }
         const Label &f = m_forward[end.node];
-        if (f.stamp == m_stamp && !m_graph.blocks(end.node, m_profile) && f.distance + l.distance < best)
-            best = f.distance + l.distance, meeting = end.node;
+        if (f.stamp == m_stamp && !m_graph.blocks(end.node, m_profile) && routeWeightSum(f.distance, l.distance) < best)
+            best = routeWeightSum(f.distance, l.distance), meeting = end.node;
     }
 
     // One step of either side: settle its nearest node and relax its arcs,
@@ -271,7 +263,7 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
             if (!RoutingGraph::mayGo(e, m_profile, forwards == !(arc & 1)))
                 continue;
             const quint32 next = arcHead(e, arc);
-            const quint64 distance = here.distance + weight(e.lengthCm, e.speedKmh[size_t(m_profile)]);
+            const quint64 distance = routeWeightSum(here.distance, weight(e.lengthCm, e.speedKmh[size_t(m_profile)]));
             Label &l = labels[next];
             if (l.stamp == m_stamp && l.distance <= distance)
                 continue;
@@ -279,8 +271,8 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
             const qint64 q = potential(next);
             queue.push({key(distance, forwards ? q : -q), next});
             const Label &o = other[next];
-            if (o.stamp == m_stamp && !m_graph.blocks(next, m_profile) && distance + o.distance < best)
-                best = distance + o.distance, meeting = next;
+            if (o.stamp == m_stamp && !m_graph.blocks(next, m_profile) && routeWeightSum(distance, o.distance) < best)
+                best = routeWeightSum(distance, o.distance), meeting = next;
         }
     };
     while (!forwardQueue.empty() && !backwardQueue.empty()) {
@@ -323,15 +315,15 @@ std::optional<RoutePath> RouteSearch::plainShortest(const RouteSnap &from, const
         if (m_graph.blocks(node, m_profile))
             continue;
         for (const End &end : targets)
-            if (end.node == node && quint64(distance) + end.weight < best)
-                best = quint64(distance) + end.weight, meeting = node;
+            if (end.node == node && routeWeightSum(quint64(distance), end.weight) < best)
+                best = routeWeightSum(quint64(distance), end.weight), meeting = node;
         for (quint32 a = m_graph.arcStart[node]; a < m_graph.arcStart[node + 1]; ++a) {
             const quint32 arc = m_graph.arcs[a];
             const RouteEdge &e = m_graph.edges[arc / 2];
             if (!RoutingGraph::mayGo(e, m_profile, !(arc & 1)))
                 continue;
             const quint32 next = arcHead(e, arc);
-            const quint64 reached = quint64(distance) + weight(e.lengthCm, e.speedKmh[size_t(m_profile)]);
+            const quint64 reached = routeWeightSum(quint64(distance), weight(e.lengthCm, e.speedKmh[size_t(m_profile)]));
             Label &l = m_forward[next];
             if (l.stamp == m_stamp && l.distance <= reached)
                 continue;

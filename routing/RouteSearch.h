@@ -54,11 +54,11 @@ private:
     {
         quint32 node;
         quint64 weight;
+        quint64 landmarkWeight; // routeLandmarkWeight
     };
     std::vector<End> snapEnds(const RouteSnap &snap, bool leaving) const;
     std::optional<quint64> directWeight(const RouteSnap &from, const RouteSnap &to) const;
     qint64 estimate(const RoutePoint &a, const RoutePoint &b) const;
-    quint64 landmarkPart(quint64 weight) const;
     qint64 landmarkUnits(qint64 bound) const;
     // The landmarks' distances to and from both ends of a search.
     void measureEnds(const RouteSnap &from, const RouteSnap &to);
