@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QString>
-#include <algorithm>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <optional>
 

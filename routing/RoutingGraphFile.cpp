@@ -231,6 +231,9 @@ QString checkSections(const RoutingGraph &g)
     }
     if (!offsetsRun(g.arcStart, 2 * edges))
         return QStringLiteral("the nodes' arc offsets do not run from 0 to twice the edges in order");
+    // Each edge once at each of its ends, so that the search finds it from
+    // either side alike.
+    std::vector<bool> seen(2 * edges, false);
     for (quint32 n = 0; n < nodes; ++n) {
         for (quint32 a = g.arcStart[n]; a < g.arcStart[n + 1]; ++a) {
             const quint32 edge = g.arcs[a] / 2;
@@ -239,6 +242,9 @@ QString checkSections(const RoutingGraph &g)
             const RouteEdge &e = g.edges[edge];
             if ((g.arcs[a] & 1 ? e.to : e.from) != n)
                 return QStringLiteral("arc %1 of node %2 names edge %3, which does not end there").arg(a).arg(n).arg(edge);
+            if (seen[g.arcs[a]])
+                return QStringLiteral("arc %1 names edge %2 at that end a second time").arg(a).arg(edge);
+            seen[g.arcs[a]] = true;
         }
     }
     if (!offsetsRun(g.shapeStart, g.shape.size()))

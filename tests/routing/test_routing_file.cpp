@@ -126,6 +126,8 @@ void TestRoutingFile::refusals_data()
     QTest::newRow("arc to edge 99") << damaged([&](QByteArray &b) { putU32(b, at.arcs, 2 * 99); }) << "names edge 99 of 12";
     QTest::newRow("arc of another node") << damaged([&](QByteArray &b) { putU32(b, at.arcs, qFromLittleEndian<quint32>(b.constData() + at.arcs) ^ 1); })
                                          << "which does not end there";
+    QTest::newRow("an edge twice at one end") << damaged([&](QByteArray &b) { putU32(b, at.arcs + 4, qFromLittleEndian<quint32>(b.constData() + at.arcs)); })
+                                              << "at that end a second time";
     QTest::newRow("edge to node 11") << damaged([&](QByteArray &b) { putU32(b, at.edges + 4, 11); }) << "names a node beyond";
     QTest::newRow("name 99") << damaged([&](QByteArray &b) { putU32(b, at.edges + 12, 99); }) << "has name 99";
     QTest::newRow("class 200") << damaged([&](QByteArray &b) { b[at.edges + 16] = char(200); }) << "road class 200";
