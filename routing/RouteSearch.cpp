@@ -33,6 +33,20 @@ quint32 arcHead(const RouteEdge &e, quint32 arc)
 {
     return arc & 1 ? e.from : e.to;
 }
+
+// Calls visit(arc, edge, next) for each arc of `node` the profile may
+// travel: from the node (forwards), or towards it.
+template <typename Visit>
+void forEachArc(const RoutingGraph &g, RouteProfile profile, quint32 node, bool forwards, Visit visit)
+{
+    for (quint32 a = g.arcStart[node]; a < g.arcStart[node + 1]; ++a) {
+        const quint32 arc = g.arcs[a];
+        const RouteEdge &e = g.edges[arc / 2];
+        if (RoutingGraph::mayGo(e, profile, forwards == !(arc & 1)))
+            visit(arc, e, arcHead(e, arc));
+    }
+}
+
 // The node a travelled arc starts at.
 quint32 arcTail(const RouteEdge &e, quint32 arc)
 {
@@ -159,18 +173,13 @@ std::vector<quint32> RouteSearch::distancesFrom(quint32 start, bool forwards) co
         queue.pop();
         if (quint64(d) != distance[node] || m_graph.blocks(node, m_profile))
             continue;
-        for (quint32 a = m_graph.arcStart[node]; a < m_graph.arcStart[node + 1]; ++a) {
-            const quint32 arc = m_graph.arcs[a];
-            const RouteEdge &e = m_graph.edges[arc / 2];
-            if (!RoutingGraph::mayGo(e, m_profile, forwards == !(arc & 1)))
-                continue;
-            const quint32 next = arcHead(e, arc);
+        forEachArc(m_graph, m_profile, node, forwards, [&](quint32, const RouteEdge &e, quint32 next) {
             const quint64 reached = quint64(d) + routeLandmarkWeight(metric, e.lengthCm, e.speedKmh[size_t(m_profile)]);
             if (reached < distance[next]) { // beyond 32 bits a node keeps noDistance
                 distance[next] = quint32(reached);
                 queue.push({qint64(reached), next});
             }
-        }
+        });
     }
     return distance;
 }
@@ -256,24 +265,18 @@ std::optional<RoutePath> RouteSearch::shortest(const RouteSnap &from, const Rout
         ++m_settled;
         if (m_graph.blocks(node, m_profile))
             return;
-        for (quint32 a = m_graph.arcStart[node]; a < m_graph.arcStart[node + 1]; ++a) {
-            const quint32 arc = m_graph.arcs[a];
-            const RouteEdge &e = m_graph.edges[arc / 2];
-            // Forwards the arc is travelled from this node; backwards towards it.
-            if (!RoutingGraph::mayGo(e, m_profile, forwards == !(arc & 1)))
-                continue;
-            const quint32 next = arcHead(e, arc);
+        forEachArc(m_graph, m_profile, node, forwards, [&](quint32 arc, const RouteEdge &e, quint32 next) {
             const quint64 distance = routeWeightSum(here.distance, weight(e.lengthCm, e.speedKmh[size_t(m_profile)]));
             Label &l = labels[next];
             if (l.stamp == m_stamp && l.distance <= distance)
-                continue;
+                return;
             l = {distance, forwards ? arc : arc ^ 1, m_stamp};
             const qint64 q = potential(next);
             queue.push({key(distance, forwards ? q : -q), next});
             const Label &o = other[next];
             if (o.stamp == m_stamp && !m_graph.blocks(next, m_profile) && routeWeightSum(distance, o.distance) < best)
                 best = routeWeightSum(distance, o.distance), meeting = next;
-        }
+        });
     };
     while (!forwardQueue.empty() && !backwardQueue.empty()) {
         const qint64 f = forwardQueue.top().first, b = backwardQueue.top().first;
@@ -317,19 +320,14 @@ std::optional<RoutePath> RouteSearch::plainShortest(const RouteSnap &from, const
         for (const End &end : targets)
             if (end.node == node && routeWeightSum(quint64(distance), end.weight) < best)
                 best = routeWeightSum(quint64(distance), end.weight), meeting = node;
-        for (quint32 a = m_graph.arcStart[node]; a < m_graph.arcStart[node + 1]; ++a) {
-            const quint32 arc = m_graph.arcs[a];
-            const RouteEdge &e = m_graph.edges[arc / 2];
-            if (!RoutingGraph::mayGo(e, m_profile, !(arc & 1)))
-                continue;
-            const quint32 next = arcHead(e, arc);
+        forEachArc(m_graph, m_profile, node, true, [&](quint32 arc, const RouteEdge &e, quint32 next) {
             const quint64 reached = routeWeightSum(quint64(distance), weight(e.lengthCm, e.speedKmh[size_t(m_profile)]));
             Label &l = m_forward[next];
             if (l.stamp == m_stamp && l.distance <= reached)
-                continue;
+                return;
             l = {reached, arc, m_stamp};
             queue.push({qint64(reached), next});
-        }
+        });
     }
     if (best == unreached)
         return std::nullopt;
