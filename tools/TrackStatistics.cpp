@@ -7,16 +7,10 @@
 #include <QJsonValue>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 constexpr double kUnitsPerDegree = mapUnitsPerDegree;
 constexpr double kSecondsPerHour = 3600;
-
-double radians(qint32 units)
-{
-    return units / kUnitsPerDegree * (std::numbers::pi / 180);
-}
 
 double degrees(qint32 units)
 {
@@ -26,13 +20,7 @@ double degrees(qint32 units)
 
 double TrackStatistics::metresBetween(qint32 lon1, qint32 lat1, qint32 lon2, qint32 lat2)
 {
-    // Haversine: exact on the sphere, and well conditioned for the short
-    // steps between track points.
-    const double phi1 = radians(lat1), phi2 = radians(lat2);
-    const double sinHalfPhi = std::sin((phi2 - phi1) / 2);
-    const double sinHalfLambda = std::sin((radians(lon2) - radians(lon1)) / 2);
-    const double a = sinHalfPhi * sinHalfPhi + std::cos(phi1) * std::cos(phi2) * sinHalfLambda * sinHalfLambda;
-    return 2 * earthRadius * std::asin(std::min(1.0, std::sqrt(a)));
+    return greatCircleMetres(lon1, lat1, lon2, lat2);
 }
 
 void TrackStatistics::add(const GpsFix &fix)

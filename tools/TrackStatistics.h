@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "GpsFix.h"
+#include "GreatCircle.h"
 #include "TrackTime.h"
 
 #include <QJsonObject>
@@ -14,7 +15,7 @@ class TrackStatistics
 {
 public:
     // The Earth's mean radius, metres.
-    static constexpr double earthRadius = 6371008.8;
+    static constexpr double earthRadius = earthRadiusMetres;
 
     void add(const GpsFix &fix);
 

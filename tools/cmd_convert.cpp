@@ -3,6 +3,7 @@
 // (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...). The
 // converter module's entry (ConverterModule.h).
 #include "ConverterModule.h"
+#include "ConvertRouting.h"
 #include "GdalMessages.h"
 #include "MapConverter.h"
 #include "MapUnits.h"
@@ -126,6 +127,7 @@ struct ConvertOptions
     std::optional<QString> clip; // --clip as given, parsed after the style is read
     bool noClip = false;
     bool keepGoing = false;
+    std::optional<QString> routingProfiles; // --routing: "" for the shipped tag rules
 };
 
 // A status to end with (help, or a refusal already printed), else nothing
@@ -150,7 +152,12 @@ std::optional<int> parseOptions(const QStringList &arguments, QTextStream &err, 
     const QCommandLineOption noClipOption(QStringLiteral("no-clip"), QStringLiteral("keep everything the sources hold"));
     const QCommandLineOption keepGoingOption(QStringLiteral("keep-going"),
         QStringLiteral("write what could be read of a damaged source instead of refusing it"));
-    parser.addOptions({outOption, styleOption, titleOption, clipOption, noClipOption, keepGoingOption});
+    const QCommandLineOption routingOption(QStringLiteral("routing"),
+        QStringLiteral("also write the road network of the OpenStreetMap sources as MAP.routing beside the map"));
+    const QCommandLineOption routingProfilesOption(QStringLiteral("routing-profiles"),
+        QStringLiteral("--routing with these tag rules instead of the shipped ones"), QStringLiteral("FILE.json"));
+    parser.addOptions({outOption, styleOption, titleOption, clipOption, noClipOption, keepGoingOption, routingOption,
+                       routingProfilesOption});
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "convert"))
         return *status;
     options.sources = parser.positionalArguments();
@@ -168,6 +175,10 @@ std::optional<int> parseOptions(const QStringList &arguments, QTextStream &err, 
         options.clip = parser.value(clipOption);
     options.noClip = parser.isSet(noClipOption);
     options.keepGoing = parser.isSet(keepGoingOption);
+    if (parser.isSet(routingOption) || parser.isSet(routingProfilesOption))
+        options.routingProfiles = parser.value(routingProfilesOption);
+    if (options.routingProfiles && isStandardStream(options.outPath))
+        return toolError(err, "convert", QStringLiteral("--routing writes MAP.routing beside the map: give --out a file"));
     return std::nullopt;
 }
 
@@ -258,6 +269,9 @@ int convert(const QStringList &arguments)
     std::optional<ConvertStyle> style = loadStyle(options.style, &error);
     if (!style)
         return toolError(err, "convert", error);
+    std::optional<RoutingProfiles> routing;
+    if (options.routingProfiles && !(routing = convertRoutingProfiles(*options.routingProfiles, &error)))
+        return toolError(err, "convert", error);
     ClipArea givenClip;
     if (options.clip) {
         const std::optional<ClipBox> box = ClipBox::parse(*options.clip, &error);
@@ -295,6 +309,9 @@ int convert(const QStringList &arguments)
     const QString warning = closingWarning(converter->report());
     GdalMessages::print(err, "convert", warning);
     printSummary(err, options, clip, converter->report(), data, bytes, credit);
+    QTextStream out(stdout);
+    if (routing && !writeConvertRouting(options.sources, options.outPath, *routing, out, err, &error))
+        return toolError(err, "convert", error);
     if (!warning.isEmpty())
         err << "orvanetool convert: warning: " << warning << '\n';
     return 0;
