@@ -14,7 +14,6 @@
 
 namespace {
 constexpr double kKnotsPerMetreSecond = 3600.0 / metresPerNauticalMile;
-constexpr int kDegreesInCircle = 360;
 
 // A decimal number times `factor`, rounded to the nearest whole number; 0
 // when the text is not a number or the result does not fit 32 bits.
@@ -144,7 +143,7 @@ bool GpxReading::readPoint(QByteArray &lines, QString &error)
         } else if (name == u"course" && !courseRead) {
             courseRead = true;
             const qint32 course = roundedNumber(m_xml.readElementText(QXmlStreamReader::SkipChildElements));
-            fix.heading = (course % kDegreesInCircle + kDegreesInCircle) % kDegreesInCircle;
+            fix.heading = courseInCircle(course);
         } else {
             ++depth;
         }
