@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConvertStyle.h"
 
+#include "Wildcard.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -298,36 +301,13 @@ std::optional<ConvertStyle> ConvertStyle::load(const QString &path, QString *err
 }
 
 namespace {
-// "*" stands for any run of characters, "?" for one, every other character
-// for itself. On a mismatch after a "*", that "*" takes one character more.
-bool matchesPattern(QStringView pattern, QStringView name)
-{
-    qsizetype p = 0, n = 0;
-    qsizetype star = -1, starName = 0; // the last "*" met, and where its run ends
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == u'*') {
-            star = p++;
-            starName = n;
-        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (star >= 0) {
-            p = star + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
-
+// The patterns match the source layer's name with its case.
 bool takesSource(const StyleLayer &layer, const QString &sourceLayer)
 {
     return layer.from.isEmpty()
-        || std::any_of(layer.from.cbegin(), layer.from.cend(),
-                       [&](const QString &pattern) { return matchesPattern(pattern, sourceLayer); });
+        || std::any_of(layer.from.cbegin(), layer.from.cend(), [&](const QString &pattern) {
+               return matchesWildcard(QStringView(pattern), QStringView(sourceLayer), std::equal_to<>());
+           });
 }
 } // namespace
 

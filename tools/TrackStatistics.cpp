@@ -63,16 +63,18 @@ void TrackStatistics::addToSpans(double stepMetres, const std::optional<TrackTim
     m_openMetres += stepMetres;
     if (!time)
         return;
-    const double seconds = m_spanStart ? TrackTime::secondsBetween(*m_spanStart, *time) : -1;
-    if (seconds >= 1) {
-        if (m_lastSpan)
-            m_fastestBefore = std::max(m_fastestBefore, m_lastSpan->metresPerSecond());
-        m_lastSpan = Span{m_openMetres, seconds};
-    } else if (seconds >= 0) {
-        return; // the span goes on
+    if (!m_spanStart) {
+        // The first time opens the first span, which keeps the metres walked
+        // before it: the mean counts them too.
+        m_spanStart = time;
+        return;
     }
-    // A new span starts here: after a closed one, at the first time, or
-    // where the time went back.
+    const double seconds = TrackTime::secondsBetween(*m_spanStart, *time);
+    if (seconds < 1)
+        return; // the span goes on, over a time that went back as over an unreadable one
+    if (m_lastSpan)
+        m_fastestBefore = std::max(m_fastestBefore, m_lastSpan->metresPerSecond());
+    m_lastSpan = Span{m_openMetres, seconds};
     m_spanStart = time;
     m_openMetres = 0;
 }

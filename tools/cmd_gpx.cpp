@@ -8,10 +8,10 @@
 // lat and lon with the seven decimals the map units hold, ele in whole
 // metres (a height of 0 stays: the track cannot tell it from none), time in
 // UTC from the line's date and time texts (left out when they cannot be
-// read), speed in metres a second and course in degrees in the track point
-// extension most receivers and converters read. Lines without a fix, and
-// lines whose position lies beyond 90 degrees of latitude or 180 of
-// longitude (which GPX readers refuse), are left out and counted on
+// read), speed in metres a second and course in degrees 0 to 359 in the
+// TrackPointExtension v2, which orvanetool track reads back. Lines without
+// a fix, and lines whose position lies beyond 90 degrees of latitude or 180
+// of longitude (which GPX readers refuse), are left out and counted on
 // standard error.
 #include "DegreesText.h"
 #include "GpsPosition.h"
@@ -37,14 +37,15 @@ void declareTrackPointExtension(QXmlStreamWriter &xml)
 }
 
 // Speed (knots in the track, metres a second here, to the millimetre: whole
-// knots come back whole) and course; the extension closes the point.
+// knots come back whole) and course (in the circle, as GpxTrackReader reads
+// it); the extension closes the point.
 void writeSpeedAndCourse(QXmlStreamWriter &xml, const GpsFix &fix)
 {
     const QString ns = QLatin1String(kTrackPointExtension);
     xml.writeStartElement(QStringLiteral("extensions"));
     xml.writeStartElement(ns, QStringLiteral("TrackPointExtension"));
     xml.writeTextElement(ns, QStringLiteral("speed"), QString::number(fix.speed * kMetresSecondPerKnot, 'f', 3));
-    xml.writeTextElement(ns, QStringLiteral("course"), QString::number(fix.heading));
+    xml.writeTextElement(ns, QStringLiteral("course"), QString::number(courseInCircle(fix.heading)));
     xml.writeEndElement();
     xml.writeEndElement();
 }
