@@ -1,5 +1,6 @@
 // orvanetool convert: builds a .mapdata map from vector sources GDAL reads
 // (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...).
+#include "DescriptorWriter.h"
 #include "GdalMessages.h"
 #include "MapConverter.h"
 #include "MapUnits.h"
@@ -9,6 +10,7 @@
 #include "ToolCommand.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
+#include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -217,7 +219,7 @@ QString areaSummary(const ConvertOptions &options, const ClipArea &clip)
 void printSummary(QTextStream &err, const ConvertOptions &options, const ClipArea &clip, const MapConverter::Report &r,
                   const OrvaneData &data, qsizetype bytes, const QString &credit)
 {
-    QTextStream standardOutput(stdout);
+    QTextStream standardOutput(&toolStandardOutput());
     QTextStream &out = isStandardStream(options.outPath) ? err : standardOutput;
     out << "wrote " << (isStandardStream(options.outPath) ? QStringLiteral("standard output") : shownArgument(options.outPath))
         << " (" << bytes << " bytes) from " << r.sourceFeatures << " source features\n";
@@ -282,7 +284,7 @@ int convert(const QStringList &arguments)
     if (bytes.isEmpty())
         return refuse(error);
     if (!writeToolOutput(options.outPath, bytes, &error))
-        return refuse(QStringLiteral("cannot write ") + error);
+        return refuse(error);
     const QString warning = closingWarning(converter.report());
     GdalMessages::print(err, "convert", warning);
     printSummary(err, options, clip, converter.report(), data, bytes.size(), credit);
