@@ -9,6 +9,7 @@
 #include "ToolRun.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -183,12 +185,27 @@ private slots:
         QTemporaryDir folder;
         const QString fifo = folder.filePath(QStringLiteral("fifo"));
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // Opened without waiting, so that a tool that never opens it cannot
+        // hold the test; read until the tool has ended and nothing is left.
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
         QProcess tool;
         tool.start(qEnvironmentVariable("ORVANETOOL"), {"gpx", path("track.txt"), "--out", fifo});
-        QFile reader(fifo);
-        QVERIFY(reader.open(QIODevice::ReadOnly)); // waits for the tool to open it
-        const QByteArray got = reader.readAll();
-        QVERIFY(tool.waitForFinished(30000));
+        QByteArray got;
+        QDeadlineTimer deadline(30000);
+        for (bool ended = false; !deadline.hasExpired();) {
+            char block[4096];
+            const ssize_t n = ::read(reader, block, sizeof block);
+            if (n > 0) {
+                got.append(block, n);
+                continue;
+            }
+            if (ended)
+                break;
+            ended = tool.waitForFinished(10);
+        }
+        ::close(reader);
+        QCOMPARE(tool.state(), QProcess::NotRunning);
         QCOMPARE(tool.exitCode(), 0);
         QVERIFY(got.contains("<trkpt"));
         QVERIFY(isFileType(fifo, S_IFIFO));
