@@ -124,11 +124,13 @@ private slots:
     }
 
     // Names of a descriptor are written to that descriptor as it is: after
-    // ">> app.txt" the output is appended, the earlier lines stay.
+    // ">> app.txt" the output is appended, the earlier lines stay. (Not
+    // /dev/stdout, handled alike: a regression would replace the machine's
+    // own entry; these two lie under /proc, where nothing can be renamed.)
     void descriptorNames_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+        for (const char *name : {"-", "/dev/fd/1", "/proc/self/fd/1"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
