@@ -69,6 +69,7 @@ OrvaneUI::OrvaneUI(QWidget *parent, const char *name) : QWidget(parent)
 // a window made and dropped (as the tests do) leaves nothing behind.
 OrvaneUI::~OrvaneUI()
 {
+    stopBluetoothProcesses();
     if (serialFd >= 0)
         ::close(serialFd);
     delete trackStream;

@@ -17,6 +17,7 @@ void TrackFileReader::reset()
     m_block.clear();
     m_pos = 0;
     m_atEnd = false;
+    m_error.clear();
 }
 
 bool TrackFileReader::open(const QString &path)
@@ -45,6 +46,8 @@ bool TrackFileReader::fill()
     m_pos = 0;
     if (got <= 0)
         m_atEnd = true;
+    if (got < 0)
+        m_error = m_file.errorString();
     return got > 0;
 }
 

@@ -9,6 +9,7 @@
 #include "MapFeature.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "RegionDrawingBudget.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -153,12 +154,15 @@ void OrvaneCore::drawRegion(MapFeature feature, MapLayer &layer)
     const QColor colour = featureColour(feature, layer);
     mapPainter->setPen(colour);
     mapPainter->setBrush(colour);
-    // Each part is its own polygon: an inner part paints over the outer.
+    // Each part is its own polygon: an inner part paints over the outer. A
+    // part of more points than the view can show is first brought within
+    // the drawing budget (RegionDrawingBudget.h).
     forEachPartPolygon(*this, feature, [this, outlineOnly](const QPolygon &points) {
+        const QPolygon drawn = withinRegionBudget(points);
         if (outlineOnly)
-            mapPainter->drawPolyline(points);
+            mapPainter->drawPolyline(drawn);
         else
-            mapPainter->drawPolygon(points, Qt::WindingFill);
+            mapPainter->drawPolygon(drawn, Qt::WindingFill);
     });
 }
 

@@ -297,7 +297,27 @@ std::optional<ConvertStyle> ConvertStyle::load(const QString &path, QString *err
             *error = QStringLiteral("%1: %2").arg(shown, path.isEmpty() ? QStringLiteral("No such file or directory") : file.errorString());
         return std::nullopt;
     }
-    return parse(file.readAll(), shown, error);
+    // Read up to one byte past the limit: a longer file (or /dev/zero) is
+    // refused without being held.
+    QByteArray json;
+    for (;;) {
+        const QByteArray piece = file.read(maxBytes + 1 - json.size());
+        if (piece.isEmpty()) {
+            if (file.error() != QFileDevice::NoError) {
+                if (error)
+                    *error = QStringLiteral("%1: %2").arg(shown, file.errorString());
+                return std::nullopt;
+            }
+            break;
+        }
+        json += piece;
+        if (json.size() > maxBytes) {
+            if (error)
+                *error = QStringLiteral("%1: longer than %2 bytes, more than a style can be").arg(shown).arg(maxBytes);
+            return std::nullopt;
+        }
+    }
+    return parse(json, shown, error);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "ToolArguments.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
+#include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -230,7 +231,7 @@ QString areaSummary(const ConvertOptions &options, const ClipArea &clip)
 void printSummary(QTextStream &err, const ConvertOptions &options, const ClipArea &clip, const MapConverter::Report &r,
                   const OrvaneData &data, qint64 bytes, const QString &credit)
 {
-    QTextStream standardOutput(stdout);
+    QTextStream standardOutput(&toolStandardOutput());
     QTextStream &out = isStandardStream(options.outPath) ? err : standardOutput;
     out << "wrote " << (isStandardStream(options.outPath) ? QStringLiteral("standard output") : shownArgument(options.outPath))
         << " (" << bytes << " bytes) from " << r.sourceFeatures << " source features\n";
@@ -305,11 +306,11 @@ int convert(const QStringList &arguments)
     qint64 bytes = 0;
     const auto writeMap = [&](QIODevice &out, QString *why) { return converter->writeMap(data, out, &bytes, why); };
     if (!writeToolOutput(options.outPath, writeMap, &error))
-        return refuse(QStringLiteral("cannot write ") + error);
+        return refuse(error);
     const QString warning = closingWarning(converter->report());
     GdalMessages::print(err, "convert", warning);
     printSummary(err, options, clip, converter->report(), data, bytes, credit);
-    QTextStream out(stdout);
+    QTextStream out(&toolStandardOutput());
     if (routing && !writeConvertRouting(options.sources, options.outPath, *routing, out, err, &error))
         return toolError(err, "convert", error);
     if (!warning.isEmpty())
@@ -317,7 +318,15 @@ int convert(const QStringList &arguments)
     return 0;
 }
 
-const ConverterModule module{{ORVANE_VERSION}, convert};
+// The module has its own copy of the standard output device: its closing
+// check runs here.
+int run(const QStringList &arguments)
+{
+    QTextStream err(stderr);
+    return finishToolStandardOutput(err, convert(arguments), false);
+}
+
+const ConverterModule module{{ORVANE_VERSION}, run};
 } // namespace
 
 extern "C" Q_DECL_EXPORT const ToolModule *orvanetoolConverterModule()

@@ -93,11 +93,17 @@ int runGpx(const QStringList &arguments)
     if (parser.positionalArguments().size() != 1 || parser.value(out).isEmpty())
         return toolError(err, "gpx", QStringLiteral("give one TRACK.txt (orvanetool gpx TRACK.txt [--out FILE.gpx])"));
 
+    const QString trackPath = parser.positionalArguments().constFirst();
     TrackFileReader reader;
-    if (!openToolTrack(err, "gpx", parser.positionalArguments().constFirst(), reader))
+    if (!openToolTrack(err, "gpx", trackPath, reader))
         return 2;
-    QByteArray gpx;
-    QXmlStreamWriter xml(&gpx);
+    // The document goes straight into the output (a temporary file for a
+    // regular one), so that a track of any length takes no more memory than
+    // a line; it replaces an old file only when whole.
+    ToolOutput output;
+    if (!output.open(parser.value(out)))
+        return toolError(err, "gpx", output.error());
+    QXmlStreamWriter xml(&output.device());
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeDefaultNamespace(QLatin1String(kGpxNamespace));
@@ -118,11 +124,11 @@ int runGpx(const QStringList &arguments)
         else
             writePoint(xml, fix);
     }
+    if (!reader.error().isEmpty())
+        return toolReadError(err, "gpx", trackPath, reader);
     xml.writeEndDocument(); // closes trkseg, trk and gpx
-
-    QString error;
-    if (!writeToolOutput(parser.value(out), gpx, &error))
-        return toolError(err, "gpx", error);
+    if (!output.commit())
+        return toolError(err, "gpx", output.error());
     reportLeftOut(err, withoutFix, "without a fix");
     reportLeftOut(err, outOfRange, "beyond 90 degrees of latitude or 180 of longitude");
     return 0;

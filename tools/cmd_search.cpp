@@ -10,6 +10,7 @@
 //   {"id":5,"layer":"道路","name":"北京"}
 // No result: nothing on standard output, "No Result" on standard error, exit
 // status 1.
+#include "DescriptorWriter.h"
 #include "GbkDecode.h"
 #include "NameSearch.h"
 #include "OrvaneData.h"
@@ -17,6 +18,7 @@
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolMap.h"
+#include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QJsonDocument>
@@ -74,7 +76,7 @@ int runSearch(const QStringList &arguments)
         err << "No Result\n";
         return 1;
     }
-    QTextStream out(stdout);
+    QTextStream out(&toolStandardOutput());
     out.setEncoding(QStringConverter::Utf8);
     const bool json = parser.isSet(jsonOption);
     for (const NameSearchResult &r : results) {

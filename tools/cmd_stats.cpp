@@ -51,6 +51,8 @@ int runStats(const QStringList &arguments)
     GpsFix fix;
     while (reader.next(fix))
         statistics.add(fix);
+    if (!reader.error().isEmpty())
+        return toolReadError(err, "stats", parser.positionalArguments().constFirst(), reader);
     const QByteArray json = QJsonDocument(statistics.json()).toJson(QJsonDocument::Indented);
     QString error;
     if (!writeToolOutput(QStringLiteral("-"), json, &error))

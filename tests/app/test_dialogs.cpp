@@ -292,8 +292,12 @@ void TestDialogs::deviceList()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(scan);
     file.close();
-    for (int i = 0; i < kScanTableSize; ++i)
+    // The tables as the window fills them from the file: the dialog shows a
+    // row for each entry with an address, and does not read the file again.
+    for (int i = 0; i < kScanTableSize; ++i) {
         f.names[i] = QString::fromLatin1(i == 1 ? QByteArray("\xb5\xe7 GPS\n") : "Name " + QByteArray::number(i));
+        f.addrs[i] = i < deviceLines ? QStringLiteral("\t00:11:22:33:44:%1").arg(10 + i) : QString();
+    }
 
     auto d = f.deviceDialog();
     const int shown = qMin(deviceLines, kScanTableSize);
