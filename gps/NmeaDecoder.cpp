@@ -83,13 +83,29 @@ qint32 digitsValue(const char *text, qsizetype size)
     return value;
 }
 
+// `size` bytes from `from` to `to`. Times and dates are 6 to 10 characters:
+// two overlapping copies of a fixed size, inline, cost less than the call of
+// a copy of any size.
+void copyShort(char *to, const char *from, qsizetype size)
+{
+    if (size >= 8 && size <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+        std::memcpy(to, from, size_t(size));
+    }
+}
+
 // `to` becomes the field's text. Its size rarely changes from one sentence to
 // the next, and then the out-of-line resize is skipped.
 void copyField(QByteArray &to, const char *text, qsizetype size)
 {
     if (to.size() != size)
         to.resize(size);
-    std::memcpy(to.data(), text, size_t(size));
+    copyShort(to.data(), text, size);
 }
 
 constexpr qint64 kUnitsPerDegree = mapUnitsPerDegree;
