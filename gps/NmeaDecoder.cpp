@@ -193,30 +193,23 @@ struct NmeaDecoder::Fields
 };
 
 // The body scan, sixteen bytes at a time: the exclusive or of all of them,
-// whether one is "*", and the fields cut at the commas until as many as the
-// handlers read are found. The last, partial step is the body's last sixteen
-// bytes read again, with those already seen masked out (a masked byte is 0,
-// which is neither "," nor "*" and leaves the sum as it is); a body shorter
-// than that is copied into sixteen zero bytes.
+// whether one is "*", and a mask of the commas of the first 64 bytes. The
+// last, partial step is the body's last sixteen bytes read again, with those
+// already seen masked out (a masked byte is 0, which is neither "," nor "*"
+// and leaves the sum as it is); a body shorter than that is copied into
+// sixteen zero bytes. The fields are then cut at the mask's commas in one
+// loop (one loop end to mispredict a sentence, not one a step), and past byte
+// 64, in the rare longer sentence, at those found one by one.
 unsigned NmeaDecoder::scanBody(const char *body, qsizetype size, Fields &fields, bool &star)
 {
     NmeaBytes16 sum = {};
     NmeaBytes16 stars = {};
-    int k = 0;
-    qsizetype start = 0;
-    const auto cutAt = [&](unsigned commas, qsizetype at) {
-        for (; commas && k < Fields::count; commas &= commas - 1) {
-            const qsizetype comma = at + std::countr_zero(commas);
-            fields.text[k] = body + start;
-            fields.size[k++] = comma - start;
-            start = comma + 1;
-        }
-    };
+    quint64 commaMask = 0;
     const auto scan = [&](NmeaBytes16 bytes, qsizetype at) {
         sum.v ^= bytes.v;
         stars.v |= bytes.equals('*').v;
-        if (k < Fields::count)
-            cutAt(bytes.equals(',').bits(), at);
+        if (at < 64)
+            commaMask |= quint64(bytes.equals(',').bits()) << at;
     };
     qsizetype at = 0;
     for (; at + 16 <= size; at += 16)
@@ -230,6 +223,18 @@ unsigned NmeaDecoder::scanBody(const char *body, qsizetype size, Fields &fields,
             scan(NmeaBytes16::load(shortBody), 0);
         }
     }
+    int k = 0;
+    qsizetype start = 0;
+    const auto cutAt = [&](qsizetype comma) {
+        fields.text[k] = body + start;
+        fields.size[k++] = comma - start;
+        start = comma + 1;
+    };
+    for (; commaMask && k < Fields::count; commaMask &= commaMask - 1)
+        cutAt(std::countr_zero(commaMask));
+    for (qsizetype byte = 64; byte < size && k < Fields::count; ++byte)
+        if (body[byte] == ',')
+            cutAt(byte);
     if (k < Fields::count) {
         fields.text[k] = body + start;
         fields.size[k] = size - start;
