@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// NMEA decoding over a long log, the demo receiver's own track (its "#" lines
-// dropped) repeated to 100 MB and held in memory, decoded against the least
-// any decoder must do with those bytes, finding every line end (memchr from
-// one line end to the next over the same buffer; goal: at most 1.5 times as
-// long), and the decoder's line cutting alone against the same. Then whole
-// programs over the same log as a file: orvanetool nmea against gpsdecode,
-// where installed, both writing JSON (goal: at least 10 times its
-// throughput, a tenth of its time), and against cat, which only copies the
-// bytes (no goal: what is left beyond the reading); and the start-up,
-// orvanetool nmea of an empty file against gpsdecode of one (goal: at most 3
-// times as long). Where ../shared is present, the long-log figures again over
-// a real receiver capture, named apart: its GSA and GSV sentences, skipped by
-// the decoder, give another ratio. Last, the cost of one serial tick of the
-// window with 10 seconds of the demo track pending on a pseudo-terminal
-// (goal: every tick under 5 ms).
+// NMEA decoding against the least any decoder must do with the same bytes,
+// finding every line end: the demo receiver's own track (its "#" lines
+// dropped) repeated in whole copies to 4 MiB, a buffer the caches hold, and
+// passed over 25 times a run (100 MB), by the decoder fed in the 64 KiB
+// blocks orvanetool nmea reads and by memchr from one line end to the next
+// (goal: at most 1.5 times as long); then the decoder's line cutting alone
+// against the same. Each side passes over the buffer once untimed first, so
+// that both start warm. Then whole programs over a 100 MB log file:
+// orvanetool nmea against gpsdecode, where installed, both writing JSON
+// (goal: at least 10 times its throughput, a tenth of its time), and against
+// cat, which only copies the bytes (no goal: what is left beyond the
+// reading); and the start-up, orvanetool nmea of an empty file against
+// gpsdecode of one (goal: at most 3 times as long). Where ../shared is
+// present, the log figures again over a real receiver capture, named apart:
+// its GSA and GSV sentences, skipped by the decoder, give another ratio.
+// Last, the cost of one serial tick of the window with 10 seconds of the demo
+// track pending on a pseudo-terminal (goal: every tick under 5 ms).
 #include "BenchSupport.h"
 #include "NmeaDecoder.h"
 #include "OrvaneUI.h"
@@ -34,6 +36,9 @@ namespace {
 const char kDemoTrack[] = ORVANE_SOURCE_DIR "/scripts/demo-bluetooth/demo-track.nmea"; // GGA and RMC each second
 const char kCapture[] = ORVANE_SHARED_DIR "/nmea/nokia-ld-4w.log"; // a Bluetooth receiver: GGA, GSA, GSV, RMC each second
 constexpr qint64 kLogBytes = 100LL << 20;
+constexpr qsizetype kBufferBytes = 4 << 20; // held by the caches
+constexpr int kPasses = int(kLogBytes / kBufferBytes);
+constexpr qsizetype kToolBlock = 64 * 1024; // orvanetool nmea's read size
 
 QTextStream &note()
 {
@@ -67,12 +72,6 @@ QString writeLongLog(const QByteArray &capture)
     return path;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 std::function<void()> runProgram(const QString &program, const QStringList &arguments, const QString &input)
 {
     return [=] {
@@ -81,48 +80,75 @@ std::function<void()> runProgram(const QString &program, const QStringList &argu
     };
 }
 
-// NAME is "" for the demo track, "_capture" for the real one.
-void decodingThroughput(const QString &log, const QString &name)
+// Whole copies of the capture, so that one pass ends where the next begins.
+QByteArray repeatedTo(const QByteArray &capture, qsizetype size)
 {
-    const QByteArray bytes = readAll(log);
-    if (bytes.size() != kLogBytes)
-        qFatal("cannot read the long log back");
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += capture;
+    return bytes;
+}
+
+// The line ends in [begin, end), found one after another with memchr.
+long long lineEnds(const char *begin, const char *end)
+{
+    long long lines = 0;
+    for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))));) {
+        ++at;
+        ++lines;
+    }
+    return lines;
+}
+
+// `work` over [begin, end) in the blocks orvanetool nmea reads.
+template <typename Work> void inToolBlocks(const char *begin, const char *end, Work &&work)
+{
+    for (const char *block = begin; block < end; block += kToolBlock)
+        work(block, qMin<qsizetype>(kToolBlock, end - block));
+}
+
+// NAME is "" for the demo track, "_capture" for the real one.
+void decodingThroughput(const QByteArray &capture, const QString &name)
+{
+    const QByteArray bytes = repeatedTo(capture, kBufferBytes);
     const char *const begin = bytes.constData();
     const char *const end = begin + bytes.size();
     long long fixes = 0;
     long long lines = 0;
-    const std::vector<BenchPair> decoding = benchPairs(
-        [&] {
-            NmeaDecoder decoder;
-            decoder.feed(begin, end - begin, [&](const GpsFix &fix) { fixes += fix.lat != 0; });
-        },
-        [&] {
-            for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))));) {
-                ++at;
-                ++lines;
-            }
-        });
-    if (fixes == 0 || lines == 0)
-        qFatal("the long log decoded to nothing");
-    benchReport(QStringLiteral("nmea_decode%1_100MB_vs_memchr").arg(name), decoding, QStringLiteral("s"), 1.5);
+    qsizetype lineBytes = 0;
+    const auto memchrPasses = [&] {
+        for (int pass = 0; pass < kPasses; ++pass)
+            lines += lineEnds(begin, end);
+    };
+    const auto decode = [&] {
+        NmeaDecoder decoder;
+        const auto onFix = [&](const GpsFix &fix) { fixes += fix.lat != 0; };
+        for (int pass = 0; pass < kPasses; ++pass)
+            inToolBlocks(begin, end, [&](const char *block, qsizetype size) { decoder.feed(block, size, onFix); });
+        decoder.finish(onFix);
+    };
+    const auto cutLines = [&] {
+        NmeaLineAssembler assembler;
+        const auto onLine = [&](const char *, qsizetype size) { lineBytes += size; };
+        for (int pass = 0; pass < kPasses; ++pass)
+            inToolBlocks(begin, end, [&](const char *block, qsizetype size) { assembler.feed(block, size, onLine); });
+        assembler.finish(onLine);
+    };
+    lines += lineEnds(begin, end); // the warm-up passes
+    NmeaDecoder().feed(begin, end - begin, [&](const GpsFix &fix) { fixes += fix.lat != 0; });
+
+    benchReport(QStringLiteral("nmea_decode%1_100MB_vs_memchr").arg(name), benchPairs(decode, memchrPasses), QStringLiteral("s"),
+                1.5);
     // The decoder's first step alone, cutting the bytes into lines (no goal:
     // it tells how much of the figure above is the sentences' own decoding).
-    qsizetype lineBytes = 0;
-    const std::vector<BenchPair> splitting = benchPairs(
-        [&] {
-            NmeaLineAssembler assembler;
-            assembler.feed(begin, end - begin, [&](const char *, qsizetype size) { lineBytes += size; });
-        },
-        [&] {
-            for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))));) {
-                ++at;
-                ++lines;
-            }
-        });
-    if (lineBytes == 0)
-        qFatal("the long log has no lines");
-    benchReport(QStringLiteral("nmea_lines%1_100MB_vs_memchr").arg(name), splitting, QStringLiteral("s"), 0);
+    benchReport(QStringLiteral("nmea_lines%1_100MB_vs_memchr").arg(name), benchPairs(cutLines, memchrPasses), QStringLiteral("s"),
+                0);
+    if (fixes == 0 || lines == 0 || lineBytes == 0)
+        qFatal("the log decoded to nothing");
+}
 
+void programThroughput(const QString &log, const QString &name)
+{
     const QString gpsdecode = QStandardPaths::findExecutable(QStringLiteral("gpsdecode"));
     const QString tool = QStringLiteral(ORVANETOOL_PATH);
     if (gpsdecode.isEmpty() || !QFile::exists(tool)) {
@@ -196,14 +222,14 @@ void tickWithBacklog(const QByteArray &nmea)
     // Against 5 ms: every tick must stay under it, so the figure is the worst.
     benchReport(QStringLiteral("nmea_tick_10s_backlog_worst"), ticks, QStringLiteral("ms"), 1.0, BenchFigure::Worst);
 }
-
-// The long-log figures of one log: NAME as decodingThroughput takes it.
-void longLogFigures(const QByteArray &nmea, const QString &name)
+// The figures of one log: NAME as decodingThroughput takes it.
+void logFigures(const QByteArray &nmea, const QString &name)
 {
+    decodingThroughput(nmea, name);
     const QString log = writeLongLog(nmea);
     if (log.isEmpty())
         qFatal("cannot write the long log");
-    decodingThroughput(log, name);
+    programThroughput(log, name);
     QFile::remove(log);
 }
 } // namespace
@@ -216,12 +242,12 @@ int main(int argc, char **argv)
     const QByteArray demo = logWithoutComments(kDemoTrack);
     if (demo.isEmpty())
         qFatal("cannot read %s", kDemoTrack);
-    longLogFigures(demo, QString());
+    logFigures(demo, QString());
     const QByteArray capture = logWithoutComments(kCapture);
     if (capture.isEmpty())
         note() << "bench_nmea: no " << kCapture << ": the _capture figures are left out\n";
     else
-        longLogFigures(capture, QStringLiteral("_capture"));
+        logFigures(capture, QStringLiteral("_capture"));
     tickWithBacklog(demo);
     return 0;
 }

@@ -84,13 +84,29 @@ qint32 digitsValue(const char *text, qsizetype size)
     return value;
 }
 
+// `size` bytes from `from` to `to`. Times and dates are 6 to 10 characters:
+// two overlapping copies of a fixed size, inline, cost less than the call of
+// a copy of any size.
+void copyShort(char *to, const char *from, qsizetype size)
+{
+    if (size >= 8 && size <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+        std::memcpy(to, from, size_t(size));
+    }
+}
+
 // `to` becomes the field's text. Its size rarely changes from one sentence to
 // the next, and then the out-of-line resize is skipped.
 void copyField(QByteArray &to, const char *text, qsizetype size)
 {
     if (to.size() != size)
         to.resize(size);
-    std::memcpy(to.data(), text, size_t(size));
+    copyShort(to.data(), text, size);
 }
 
 constexpr qint64 kUnitsPerDegree = mapUnitsPerDegree;
@@ -178,30 +194,23 @@ struct NmeaDecoder::Fields
 };
 
 // The body scan, sixteen bytes at a time: the exclusive or of all of them,
-// whether one is "*", and the fields cut at the commas until as many as the
-// handlers read are found. The last, partial step is the body's last sixteen
-// bytes read again, with those already seen masked out (a masked byte is 0,
-// which is neither "," nor "*" and leaves the sum as it is); a body shorter
-// than that is copied into sixteen zero bytes.
+// whether one is "*", and a mask of the commas of the first 64 bytes. The
+// last, partial step is the body's last sixteen bytes read again, with those
+// already seen masked out (a masked byte is 0, which is neither "," nor "*"
+// and leaves the sum as it is); a body shorter than that is copied into
+// sixteen zero bytes. The fields are then cut at the mask's commas in one
+// loop (one loop end to mispredict a sentence, not one a step), and past byte
+// 64, in the rare longer sentence, at those found one by one.
 unsigned NmeaDecoder::scanBody(const char *body, qsizetype size, Fields &fields, bool &star)
 {
     NmeaBytes16 sum = {};
     NmeaBytes16 stars = {};
-    int k = 0;
-    qsizetype start = 0;
-    const auto cutAt = [&](unsigned commas, qsizetype at) {
-        for (; commas && k < Fields::count; commas &= commas - 1) {
-            const qsizetype comma = at + std::countr_zero(commas);
-            fields.text[k] = body + start;
-            fields.size[k++] = comma - start;
-            start = comma + 1;
-        }
-    };
+    quint64 commaMask = 0;
     const auto scan = [&](NmeaBytes16 bytes, qsizetype at) {
         sum.v ^= bytes.v;
         stars.v |= bytes.equals('*').v;
-        if (k < Fields::count)
-            cutAt(bytes.equals(',').bits(), at);
+        if (at < 64)
+            commaMask |= quint64(bytes.equals(',').bits()) << at;
     };
     qsizetype at = 0;
     for (; at + 16 <= size; at += 16)
@@ -215,6 +224,18 @@ unsigned NmeaDecoder::scanBody(const char *body, qsizetype size, Fields &fields,
             scan(NmeaBytes16::load(shortBody), 0);
         }
     }
+    int k = 0;
+    qsizetype start = 0;
+    const auto cutAt = [&](qsizetype comma) {
+        fields.text[k] = body + start;
+        fields.size[k++] = comma - start;
+        start = comma + 1;
+    };
+    for (; commaMask && k < Fields::count; commaMask &= commaMask - 1)
+        cutAt(std::countr_zero(commaMask));
+    for (qsizetype byte = 64; byte < size && k < Fields::count; ++byte)
+        if (body[byte] == ',')
+            cutAt(byte);
     if (k < Fields::count) {
         fields.text[k] = body + start;
         fields.size[k] = size - start;

@@ -42,6 +42,7 @@ private slots:
     void sentences_data();
     void sentences();
     void fourDecimalsFollowTheClassicFormula();
+    void fieldsWhereverTheirCommasFall();
     void streams_data();
     void streams();
     void lineWithoutEndKeepsMemoryBounded();
@@ -191,6 +192,28 @@ void TestNmeaDecoder::fourDecimalsFollowTheClassicFormula()
     }
     decoder.decodeLine(rmcWith("3954.1234", "N", "11600.0000", "E"));
     QCOMPARE(decoder.fix().lat, 399020530);
+}
+
+void TestNmeaDecoder::fieldsWhereverTheirCommasFall()
+{
+    // Zeros after the latitude's decimals change no value but move every
+    // later comma one byte on, across the ends of the 16-byte steps and
+    // across byte 64, where the fields stop being cut from one mask.
+    for (int zeros = 0; zeros <= 40; ++zeros) {
+        NmeaDecoder decoder;
+        QCOMPARE(decoder.decodeLine(rmcWith("4807.0380" + QByteArray(zeros, '0'), "N", "01131.0000", "E")),
+                 NmeaDecoder::Rmc);
+        const GpsFix &fix = decoder.fix();
+        QCOMPARE(fix.lat, 481172995);
+        QCOMPARE(fix.lon, 115166646);
+        QCOMPARE(fix.speed, 22);
+        QCOMPARE(fix.heading, 84);
+        QCOMPARE(fix.date, QByteArray("230394"));
+        QCOMPARE(decoder.decodeLine(nmeaSentence("GPGGA,123519,4807.038" + QByteArray(zeros, '0')
+                                                 + ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")),
+                 NmeaDecoder::Gga);
+        QCOMPARE(decoder.height(), 545);
+    }
 }
 
 void TestNmeaDecoder::streams_data()
