@@ -3,7 +3,8 @@
 #include <QList>
 #include <QStringList>
 
-// One run of the orvanetool binary named by $ORVANETOOL (set by ctest).
+// One run of the orvanetool binary named by $ORVANETOOL (set by ctest), through
+// the emulator under emulation (startTargetProgram, TestSupport.h).
 struct ToolRun
 {
     int exitCode = -1; // -1: did not finish in time, or crashed
