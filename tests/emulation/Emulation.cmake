@@ -8,7 +8,8 @@
 #   BUILD/emulated/run PROGRAM ARGS...                 any target program
 # Each target program gets the QProcess shim (QemuPidfdShim.cpp) preloaded.
 # Time bounds stretch by ORVANE_TEST_TIME_FACTOR under emulation: CTest's
-# time-outs here, the tests' own waits through TestSupport's timeScaled().
+# time-outs and QtTest's per-function one (tests/CMakeLists.txt), the tests'
+# own waits through TestSupport's timeScaled().
 set(ORVANE_TEST_TIME_FACTOR 1)
 if(NOT CMAKE_CROSSCOMPILING)
   return()
@@ -16,8 +17,9 @@ endif()
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   message(FATAL_ERROR "a cross build runs its tests through CMAKE_CROSSCOMPILING_EMULATOR (cmake/toolchain-*.cmake sets it)")
 endif()
-# Measured: the slowest tests run 6 to 10 times slower under qemu-user than
-# natively on the same machine.
+# Measured on one machine: tests that compute run 8 to 20 times slower under
+# qemu-user than natively (search/test_names_buffer 7 s, 105 s on armhf),
+# those that mostly wait 1 to 4 times; none comes near a stretched bound.
 set(ORVANE_TEST_TIME_FACTOR 10)
 
 add_library(orvane_qemu_pidfd_shim SHARED ${CMAKE_CURRENT_LIST_DIR}/QemuPidfdShim.cpp)
