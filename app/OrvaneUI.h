@@ -1,4 +1,5 @@
 #pragma once
+#include "FixFreshness.h"
 #include "GpsSerialPoll.h"
 #include "ScanFileLines.h"
 
@@ -12,6 +13,8 @@
 class OrvaneCore;
 class OrvaneData;
 class OrvaneUtil;
+class PositionSource;
+struct GpsSource;
 class QFile;
 class QMenu;
 class QMouseEvent;
@@ -99,6 +102,20 @@ public:
     char centredOnFix = 0;
     char trackFailed = 0;
     GpsSerialPoll serialPoll;
+
+    // A source named on the command line (orvane --gps), which a receiver
+    // chosen with the Bluetooth button replaces. Its position turns grey when
+    // it is no longer current (FixFreshness); the phone's road keeps the last
+    // values in colour.
+    PositionSource *gpsSource = nullptr;
+    FixFreshness freshness;
+    QTimer *freshnessTimer = nullptr;
+    char staleShown = 0;
+    char gpsProblemShown = 0;
+    void useGpsSource(const GpsSource &source);
+    void dropGpsSource();
+    bool positionStale() const;
+    void checkFreshness(); // repaints when the look has changed
 
     // One handled RMC: the position fields, the position update while a map
     // is open, the track line while recording.

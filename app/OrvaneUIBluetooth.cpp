@@ -113,6 +113,8 @@ void OrvaneUI::startLisiter(QString *address)
         btStarted = 1;
         showWaitBox(this, "BluetoothActivate 20sec", 20);
     }
+    // The phone's receiver replaces a source named on the command line.
+    dropGpsSource();
     // rfcomm holds the channel for as long as it runs, in the background; the
     // serial poll opens the same device path it is given.
     const QString device = devicePath(QString::fromLatin1(kSerialDevicePhonePath));

@@ -206,7 +206,9 @@ void OrvaneUI::SelectGpsLog()
     if (r < ListDialog::firstResult)
         return;
     showgpstrace(trackFileAtRow(trackFolder(), r - ListDialog::firstResult));
-    core->repaint(); // the next paint renders the map with the track
+    // Rendered and shown now: closing the dialog need not paint the window,
+    // and without a receiver nothing else would until the stylus moves.
+    map_repaint();
 }
 
 void OrvaneUI::showgpstrace(const QString &trackPath)

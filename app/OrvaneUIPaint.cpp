@@ -52,6 +52,8 @@ void paintStatusPanel(QPainter &painter, const OrvaneUI &w)
     painter.setPen(Qt::black);
     for (const PanelLabel &label : kPanelLabels)
         painter.drawText(label.x, label.baseline, decodeGbk(w.codec, label.text));
+    if (w.positionStale())
+        painter.setPen(staleGrey);
     painter.drawText(45, 258, degreesText(w.gpsLong));
     painter.drawText(45, 272, degreesText(w.gpsLat));
     painter.drawText(45, 286, QString::number(wrapMul(2, w.gpsSpeed))); // twice the knots
@@ -113,7 +115,7 @@ void OrvaneUI::paintEvent(QPaintEvent *)
 
     // 3. Position marker.
     if (mapOpen && havePosition)
-        paintPositionMarker(&painter, *core, *util, gpsLong, gpsLat, gpsHeading, blinkPhase);
+        paintPositionMarker(&painter, *core, *util, gpsLong, gpsLat, gpsHeading, blinkPhase, positionStale());
 
     // 4. Status panel over rows 242..293.
     if (havePosition)

@@ -41,6 +41,17 @@ enum class BenchFigure { Median, Worst };
 void benchReport(const QString &name, const std::vector<BenchPair> &pairs, const QString &unit, double goal,
                  BenchFigure figure = BenchFigure::Median);
 long benchPeakRssKb(); // of this process so far
+
+// A program run to its end: found on PATH, standard input from `input`
+// (none: /dev/null), its output and errors to /dev/null. Its wall time, its
+// own peak resident memory and its exit status (-1 when it did not exit).
+struct BenchProcess
+{
+    double seconds = 0;
+    long peakKb = 0;
+    int status = -1;
+};
+BenchProcess benchProcess(const QString &program, const QStringList &arguments, const QString &input = QString());
 QString benchTempDir(); // a fresh folder under the system's temporary folder
 
 // Figures measured in a fresh process: this program is run again with

@@ -1,9 +1,13 @@
 // Loading a map of 1,000,000 features (half the layers decoded at load, half
 // kept raw) against reading the same file into one buffer, each the first
 // thing a fresh process does, and the peak memory of a process that only
-// loads the map against the file's size.
+// loads the map against the file's size. Then the same load seen from
+// outside, as any program could measure it: orvanetool info of the map
+// less orvanetool info of a map of one feature, against the same read; and
+// where that figure's time beyond the in-process load goes.
 #include "BenchSupport.h"
 #include "MapFeatureData.h"
+#include "MapWriter.h"
 #include "OrvaneData.h"
 
 #include <QCoreApplication>
@@ -40,6 +44,26 @@ void buildBenchMap(OrvaneData &data)
             }
             f.setGeometry(parts, std::move(coords));
         });
+}
+
+// A map of one feature, to take a program's own start and end out of its
+// time.
+QString writeTinyMap()
+{
+    OrvaneData data;
+    data.title = "tiny";
+    data.unitScale = 117260;
+    data.unitDivisor = 10;
+    data.scaleX = 100;
+    data.scaleY = 130;
+    data.minX = data.maxX = 1160000000;
+    data.minY = data.maxY = 395000000;
+    data.layers.resize(1);
+    data.layers.front().name = "layer 0";
+    data.layers.front().features.push_back(
+        MapFeatureData::decodedFeature(MapFeatureKind::Point, 0, {{data.minX, data.minY}}));
+    const QString path = benchTempDir() + QStringLiteral("/tiny.mapdata");
+    return MapWriter::write(data, path) ? path : QString();
 }
 
 // The child runs, each in a fresh process: reading the whole file into one
@@ -89,5 +113,35 @@ int main(int argc, char **argv)
     }
     benchReport(QStringLiteral("first_load_vs_read"), time, QStringLiteral("s"), 1.5);
     benchReport(QStringLiteral("load_peak_rss_vs_file"), memory, QStringLiteral("MiB"), 2.0);
+
+    // From outside: whole processes, each less the same process on the tiny
+    // map. The load child's own (start, load, exit of memory) tells how
+    // much of orvanetool info's time is the load, how much the return of
+    // the map's memory when the process ends, and how much info's own work.
+    const QString tiny = writeTinyMap();
+    if (tiny.isEmpty())
+        return 1;
+    const QString orvanetool = QStringLiteral(ORVANETOOL_PATH);
+    const auto info = [&](const QString &map) {
+        return benchProcess(orvanetool, {QStringLiteral("info"), map}).seconds;
+    };
+    const auto loadChild = [&](const QString &map) {
+        return benchSeconds([&] { benchChild({QStringLiteral("--load"), map}); });
+    };
+    std::vector<BenchPair> whole;
+    std::vector<double> loads, processes, infos;
+    for (int i = 0; i < benchRuns; ++i) {
+        const double read = benchChild({QStringLiteral("--read"), path}).value(QStringLiteral("read_s"));
+        loads.push_back(benchChild({QStringLiteral("--load"), path}).value(QStringLiteral("load_s")));
+        processes.push_back(loadChild(path) - loadChild(tiny));
+        infos.push_back(info(path) - info(tiny));
+        whole.push_back({infos.back(), read});
+    }
+    benchReport(QStringLiteral("load_whole_process_info_vs_read"), whole, QStringLiteral("s"), 0);
+    const double loadMs = benchMedian(loads) * 1000, processMs = benchMedian(processes) * 1000,
+                 infoMs = benchMedian(infos) * 1000;
+    out << "whole-process load (info of the map less info of one feature, medians): " << infoMs << " ms = the load "
+        << loadMs << " ms + the end of a process that holds the map (its memory returned) " << processMs - loadMs
+        << " ms + info's work beyond the load " << infoMs - processMs << " ms\n";
     return 0;
 }

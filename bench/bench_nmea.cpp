@@ -1,10 +1,16 @@
 // NMEA decoding over a long log: a real receiver capture (its "#" lines
-// dropped) repeated to 100 MB, decoded from a file as orvanetool nmea reads
-// it, against reading the same bytes alone (goal: at most 3 times as long)
-// and against gpsdecode, where installed, over the same file (goal: at least
-// 10 times its throughput, whole programs writing JSON both: a tenth of its
-// time). Then the cost of one serial tick of the window with 10 seconds of
-// sentences pending on a pseudo-terminal (goal: every tick under 5 ms).
+// dropped) repeated to 100 MB and held in memory, decoded against the least
+// any decoder must do with those bytes, finding every line end (memchr from
+// one line end to the next over the same buffer; goal: at most 1.5 times as
+// long), and the decoder's line cutting alone against the same. Then whole
+// programs over the same log as a file: orvanetool nmea against gpsdecode,
+// where installed, both writing JSON (goal: at least 10 times its
+// throughput, a tenth of its time), and against cat, which only copies the
+// bytes (no goal: what is left beyond the reading); and the start-up,
+// orvanetool nmea of an empty file against gpsdecode of one (goal: at most 3
+// times as long). Last, the cost of one serial tick of the window with 10
+// seconds of sentences pending on a pseudo-terminal (goal: every tick under
+// 5 ms).
 #include "BenchSupport.h"
 #include "NmeaDecoder.h"
 #include "OrvaneUI.h"
@@ -13,11 +19,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <algorithm>
-#include <fcntl.h>
+#include <cstring>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,7 +30,6 @@
 namespace {
 const char kCapture[] = "nokia-ld-4w.log"; // a Bluetooth receiver: GGA, GSA, GSV, RMC each second
 constexpr qint64 kLogBytes = 100LL << 20;
-constexpr size_t kBlock = 64 * 1024;
 
 QTextStream &note()
 {
@@ -59,55 +63,81 @@ QString writeLongLog(const QByteArray &capture)
     return path;
 }
 
-// Reads the file in 64 KiB blocks and hands each to `use`.
-void readFile(const QString &path, const std::function<void(const char *, qsizetype)> &use)
+QByteArray readAll(const QString &path)
 {
-    static char block[kBlock];
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    ssize_t got;
-    while ((got = ::read(fd, block, kBlock)) > 0)
-        use(block, got);
-    ::close(fd);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 std::function<void()> runProgram(const QString &program, const QStringList &arguments, const QString &input)
 {
     return [=] {
-        QProcess p;
-        p.setStandardInputFile(input);
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(program, arguments);
-        p.waitForFinished(-1);
+        if (benchProcess(program, arguments, input).status != 0)
+            qFatal("bench_nmea: %s failed", qPrintable(program));
     };
 }
 
 void decodingThroughput(const QString &log)
 {
-    long long sink = 0;
+    const QByteArray bytes = readAll(log);
+    if (bytes.size() != kLogBytes)
+        qFatal("cannot read the long log back");
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
     long long fixes = 0;
+    long long lines = 0;
     const std::vector<BenchPair> decoding = benchPairs(
         [&] {
             NmeaDecoder decoder;
-            readFile(log, [&](const char *b, qsizetype n) {
-                decoder.feed(b, n, [&](const GpsFix &fix) { fixes += fix.lat != 0; });
-            });
+            decoder.feed(begin, end - begin, [&](const GpsFix &fix) { fixes += fix.lat != 0; });
         },
-        [&] { readFile(log, [&](const char *b, qsizetype n) { sink += b[n - 1]; }); });
-    if (fixes == 0 || sink == 42)
+        [&] {
+            for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))));) {
+                ++at;
+                ++lines;
+            }
+        });
+    if (fixes == 0 || lines == 0)
         qFatal("the long log decoded to nothing");
-    benchReport(QStringLiteral("nmea_decode_100MB_vs_read"), decoding, QStringLiteral("s"), 3.0);
+    benchReport(QStringLiteral("nmea_decode_100MB_vs_memchr"), decoding, QStringLiteral("s"), 1.5);
+    // The decoder's first step alone, cutting the bytes into lines (no goal:
+    // it tells how much of the figure above is the sentences' own decoding).
+    qsizetype lineBytes = 0;
+    const std::vector<BenchPair> splitting = benchPairs(
+        [&] {
+            NmeaLineAssembler assembler;
+            assembler.feed(begin, end - begin, [&](const char *, qsizetype size) { lineBytes += size; });
+        },
+        [&] {
+            for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))));) {
+                ++at;
+                ++lines;
+            }
+        });
+    if (lineBytes == 0)
+        qFatal("the long log has no lines");
+    benchReport(QStringLiteral("nmea_lines_100MB_vs_memchr"), splitting, QStringLiteral("s"), 0);
 
     const QString gpsdecode = QStandardPaths::findExecutable(QStringLiteral("gpsdecode"));
     const QString tool = QStringLiteral(ORVANETOOL_PATH);
     if (gpsdecode.isEmpty() || !QFile::exists(tool)) {
-        note() << "bench_nmea: no gpsdecode (Debian package gpsd-clients) or no orvanetool: that figure is left out\n";
+        note() << "bench_nmea: no gpsdecode (Debian package gpsd-clients) or no orvanetool: those figures are left out\n";
         return;
     }
     // gpsdecode takes seconds on 100 MB: the fewest runs of a figure.
-    const std::vector<BenchPair> tools = benchPairs(runProgram(tool, {QStringLiteral("nmea"), log}, QProcess::nullDevice()),
+    const std::vector<BenchPair> tools = benchPairs(runProgram(tool, {QStringLiteral("nmea"), log}, QString()),
                                                     runProgram(gpsdecode, {}, log), 7);
     benchReport(QStringLiteral("nmea_tool_100MB_vs_gpsdecode"), tools, QStringLiteral("s"), 0.1);
+    const std::vector<BenchPair> copy = benchPairs(runProgram(tool, {QStringLiteral("nmea"), log}, QString()),
+                                                   runProgram(QStringLiteral("cat"), {log}, QString()), 7);
+    benchReport(QStringLiteral("nmea_tool_100MB_vs_cat"), copy, QStringLiteral("s"), 0);
+
+    // Start-up: a few milliseconds each, so many runs.
+    const QString empty = benchTempDir() + QStringLiteral("/empty.nmea");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const std::vector<BenchPair> startUp = benchPairs(runProgram(tool, {QStringLiteral("nmea"), empty}, QString()),
+                                                      runProgram(gpsdecode, {}, empty), 31);
+    benchReport(QStringLiteral("nmea_tool_startup_vs_gpsdecode"), benchScaled(startUp, 1000), QStringLiteral("ms"), 3.0);
 }
 
 // One window tick with 10 seconds of the capture pending on the serial line.

@@ -2,6 +2,7 @@
 #   bin/orvane, bin/orvanetool
 #   lib/orvane/orvanetool-draw.so  orvanetool's drawing commands (its place
 #                          relative to bin/ is compiled into orvanetool)
+#   lib/orvane/orvanetool-convert.so  its converter, where built with it
 #   share/orvane/res/      the styles and the viewer's two pictures
 #   share/orvane/data/     the OpenStreetMap extract of the Beijing demo map
 #   share/orvane/scripts/  make-demo-root (and the make-demo-maps and the
@@ -15,6 +16,9 @@ set(ORVANE_DOC ${CMAKE_INSTALL_DATADIR}/doc/orvane)
 
 install(TARGETS orvane orvanetool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS orvanetool-draw LIBRARY DESTINATION ${ORVANE_DRAWING_MODULE_DIR})
+if(ORVANE_CONVERTER)
+  install(TARGETS orvanetool-convert LIBRARY DESTINATION ${ORVANE_DRAWING_MODULE_DIR})
+endif()
 install(FILES ${ORVANE_STYLES} ${CMAKE_SOURCE_DIR}/res/menubar.png ${CMAKE_SOURCE_DIR}/res/sp.png
         DESTINATION ${ORVANE_SHARE}/res)
 install(FILES ${CMAKE_SOURCE_DIR}/data/beijing-haidian-pku-tsinghua.osm DESTINATION ${ORVANE_SHARE}/data)

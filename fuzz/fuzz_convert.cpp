@@ -5,12 +5,12 @@
 // reported.
 #include "FuzzSupport.h"
 #include "MapConverter.h"
-#include "MapWriter.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 
 #include <gdal_priv.h>
 
+#include <QBuffer>
 #include <QTextCodec>
 
 namespace {
@@ -58,11 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     MapConverter converter(std::move(*parsed), size % 2 == 1);
     if (!converter.openSource(source, &error) || !converter.readSources(converter.declaredArea(), {}, &error))
         return 0;
-    OrvaneData made;
-    if (!converter.finish(made, QStringLiteral("fuzz"), &error))
+    OrvaneData header;
+    if (!converter.finish(header, QStringLiteral("fuzz"), &error))
         return 0;
-    const QByteArray bytes = MapWriter::encode(made);
-    fuzzCheck(!bytes.isEmpty(), "what the converter makes can be written");
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    qint64 reported = 0;
+    fuzzCheck(converter.writeMap(header, written, &reported, &error), "what the converter makes can be written");
+    const QByteArray bytes = written.data();
+    fuzzCheck(reported == bytes.size(), "the size reported is the size written");
 
     const QString mapPath = fuzzInputFile(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()),
                                           ".mapdata");

@@ -10,8 +10,10 @@
 #include <limits>
 
 namespace {
-// Known talkers; a sentence of any other talker is ignored.
-const char kTalkers[][3] = {"GP", "GN", "GL", "GA", "GB", "BD"};
+// Known talkers; a sentence of any other talker is ignored. IN and II
+// (integrated navigation) come from chart plotters, fish finders and boat
+// instruments that pass on their receiver's position.
+const char kTalkers[][3] = {"GP", "GN", "GL", "GA", "GB", "BD", "IN", "II"};
 
 bool knownTalker(const char *t)
 {

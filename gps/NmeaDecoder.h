@@ -6,7 +6,7 @@
 
 // The two NMEA 0183 sentences the program uses, from any of the talkers
 // GP (GPS), GN (combined systems), GL (GLONASS), GA (Galileo), GB and BD
-// (BeiDou). A line is taken when it begins with "$", a known talker and tag
+// (BeiDou), IN and II (integrated navigation). A line is taken when it begins with "$", a known talker and tag
 // and a comma, and either carries no checksum or a valid one ("*" and two
 // hexadecimal digits, either case, ending the line). Fields a short sentence
 // lacks count as empty.

@@ -15,14 +15,22 @@ const QColor markerRed(255, 0, 0);
 } // namespace
 
 void paintPositionMarker(QPainter *painter, const OrvaneCore &core, const OrvaneUtil &util, int lon, int lat,
-                         int heading, int blinkPhase)
+                         int heading, int blinkPhase, bool stale)
 {
     const QPoint p = core.transformNumericToScreen(lon, lat);
     if (p.x() < -farOff || p.x() > farOff || p.y() < -farOff || p.y() > farOff)
         return;
-    painter->setPen(blinkPhase == 1 ? markerBlue : markerRed);
+    painter->setPen(stale ? staleGrey : blinkPhase == 1 ? markerBlue : markerRed);
     for (int i = 0; i < 3; ++i)
         painter->drawArc(p.x() - 12 + i, p.y() - 12 + i, 24 - 2 * i, 24 - 2 * i, 0, 5760);
-    painter->setPen(markerBlue);
-    util.PaintArrow(painter, heading, p.x(), p.y());
+    if (!stale) {
+        painter->setPen(markerBlue);
+        util.PaintArrow(painter, heading, p.x(), p.y());
+        return;
+    }
+    // The arrow's own outline and fill, in grey.
+    const QBrush previous = painter->brush();
+    painter->setBrush(staleGrey);
+    painter->drawPolygon(util.arrowPolygon(heading, p.x(), p.y()), Qt::WindingFill);
+    painter->setBrush(previous);
 }

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -295,9 +296,43 @@ std::optional<ConvertStyle> ConvertStyle::load(const QString &path, QString *err
     return parse(file.readAll(), shown, error);
 }
 
+namespace {
+// "*" stands for any run of characters, "?" for one, every other character
+// for itself. On a mismatch after a "*", that "*" takes one character more.
+bool matchesPattern(QStringView pattern, QStringView name)
+{
+    qsizetype p = 0, n = 0;
+    qsizetype star = -1, starName = 0; // the last "*" met, and where its run ends
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            starName = n;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (star >= 0) {
+            p = star + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool takesSource(const StyleLayer &layer, const QString &sourceLayer)
+{
+    return layer.from.isEmpty()
+        || std::any_of(layer.from.cbegin(), layer.from.cend(),
+                       [&](const QString &pattern) { return matchesPattern(pattern, sourceLayer); });
+}
+} // namespace
+
 bool styleLayerTakes(const StyleLayer &layer, const QString &sourceLayer, const AttributeLookup &attribute)
 {
-    if (!layer.from.isEmpty() && !layer.from.contains(sourceLayer))
+    if (!takesSource(layer, sourceLayer))
         return false;
     if (layer.where.isEmpty())
         return true;

@@ -18,7 +18,7 @@
 //     "credit": "text shown with the map",
 //     "layers": [
 //       { "name": "water", "kind": "region", "colour": "#aad3df",
-//         "from": ["multipolygons"],       // source layer names; omitted = any
+//         "from": ["multipolygons"],       // source layers, by name or pattern; omitted = any
 //         "where": { "natural": ["water"], "waterway": "*" },
 //         "minZoom": 0, "maxZoom": 20000,  // view width in metres, both excluded
 //         "labels": true, "labelMinZoom": 0, "labelMaxZoom": 5000 }
@@ -37,7 +37,9 @@ struct StyleLayer
     bool labelZoomLimited = false;
     qint32 labelMinZoom = 0;
     qint32 labelMaxZoom = 0;
-    QStringList from;            // source layer names; empty = every source layer
+    // Source layers taken, by name or by pattern ("ne_*_admin_0_countries":
+    // "*" stands for any run of characters, "?" for one); empty = every one.
+    QStringList from;
     // Attribute tests, any of which takes a feature: key -> accepted values;
     // an empty value list accepts any non-empty value. No tests = take all.
     QHash<QString, QStringList> where;

@@ -1,4 +1,6 @@
 #pragma once
+#include "ToolModule.h"
+
 #include <QStringList>
 
 class QCoreApplication;
@@ -7,10 +9,8 @@ class QCoreApplication;
 // orvanetool, loaded only when one of them runs (DrawingModuleLoader.h), so
 // that every other command starts without the GUI libraries. The module hands
 // orvanetool this table through its one exported function.
-struct DrawingModule
+struct DrawingModule : ToolModule
 {
-    // The version the module was built as; orvanetool takes only its own.
-    const char *version;
     // The GUI application drawing needs (offscreen platform, fonts); the
     // caller owns it and keeps argc alive as long.
     QCoreApplication *(*startApplication)(int &argc, char **argv);
@@ -20,4 +20,4 @@ struct DrawingModule
 };
 
 #define ORVANE_DRAWING_MODULE_ENTRY "orvanetoolDrawingModule"
-extern "C" const DrawingModule *orvanetoolDrawingModule();
+extern "C" const ToolModule *orvanetoolDrawingModule();

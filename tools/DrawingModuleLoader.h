@@ -3,8 +3,6 @@
 struct DrawingModule;
 class QTextStream;
 
-// The drawing module, loaded from its one place relative to the
-// executable's own file (BUILD/bin to BUILD/lib/orvane, as installed), never
-// from a path the environment or the current folder could change. Nothing
-// when it cannot be loaded, after one line saying why on err.
+// The drawing module, loaded as every module of orvanetool is (ToolModule.h).
+// Nothing when it cannot be loaded, after one line saying why on err.
 const DrawingModule *loadDrawingModule(QTextStream &err);

@@ -52,6 +52,14 @@ void GdalMessages::install()
     CPLSetErrorHandler(gather);
 }
 
+void GdalMessages::forget()
+{
+    Gathered &g = gathered();
+    const QMutexLocker lock(&g.mutex);
+    g.messages.clear();
+    g.seen.clear();
+}
+
 void GdalMessages::print(QTextStream &err, const char *command, const QString &closingLine)
 {
     Gathered &g = gathered();

@@ -19,6 +19,8 @@ public:
     // already quotes is left out; past `shownAtMost` distinct messages one
     // line counts the rest.
     static void print(QTextStream &err, const char *command, const QString &closingLine = QString());
+    // Forgets the gathered messages unprinted (of a reading that is redone).
+    static void forget();
 
     static constexpr int shownAtMost = 20;
 };

@@ -31,18 +31,35 @@ qint32 roundedNumber(QStringView text, double factor = 1.0)
 class GpxReading
 {
 public:
-    explicit GpxReading(QIODevice *in) : m_xml(in) {}
+    GpxReading(QIODevice *in, GpxTrackReader::Points taken) : m_xml(in), m_taken(taken) {}
     // Appends the document's points to `lines`; false with `error` set.
     bool run(QByteArray &lines, QString &error);
+    qint64 points = 0;
+    qint64 waypoints = 0;
 
 private:
     bool inGpx() const { return m_xml.namespaceUri() == m_namespace; }
+    bool takes(QStringView parent) const;
     bool readPoint(QByteArray &lines, QString &error);
     void readTime(GpsFix &fix);
 
     QXmlStreamReader m_xml;
+    GpxTrackReader::Points m_taken;
     QString m_namespace; // of the root <gpx>
 };
+
+// Whether the element at the reader is a point the reading takes, within
+// `parent`: a trkpt in a trkseg and an rtept in an rte, or a wpt of the
+// document. Waypoints are counted either way.
+bool GpxReading::takes(QStringView parent) const
+{
+    if (!inGpx())
+        return false;
+    const QStringView name = m_xml.name();
+    if (m_taken == GpxTrackReader::Waypoints)
+        return name == u"wpt" && parent == u"gpx";
+    return (name == u"trkpt" && parent == u"trkseg") || (name == u"rtept" && parent == u"rte");
+}
 
 bool GpxReading::run(QByteArray &lines, QString &error)
 {
@@ -67,11 +84,10 @@ bool GpxReading::run(QByteArray &lines, QString &error)
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QString parent = open.isEmpty() ? QString() : open.last();
-        if (inGpx() && m_xml.name() == u"trkpt" && parent == u"trkseg") {
-            if (!readPoint(lines, error))
-                return false;
-        } else if (inGpx() && m_xml.name() == u"rtept" && parent == u"rte") {
-            if (!readPoint(routeLines, error))
+        if (inGpx() && m_xml.name() == u"wpt" && parent == u"gpx")
+            ++waypoints;
+        if (takes(parent)) {
+            if (!readPoint(m_xml.name() == u"rtept" ? routeLines : lines, error))
                 return false;
         } else {
             open.append(inGpx() ? m_xml.name().toString() : QString());
@@ -133,8 +149,10 @@ bool GpxReading::readPoint(QByteArray &lines, QString &error)
             ++depth;
         }
     }
-    if (!m_xml.hasError()) // else run() reports the error
+    if (!m_xml.hasError()) { // else run() reports the error
         lines += formatTrackLine(fix);
+        ++points;
+    }
     return true;
 }
 
@@ -151,10 +169,13 @@ void GpxReading::readTime(GpsFix &fix)
 }
 } // namespace
 
-bool GpxTrackReader::read(QIODevice *in)
+bool GpxTrackReader::read(QIODevice *in, Points taken)
 {
     m_lines.clear();
     m_error.clear();
-    GpxReading reading(in);
-    return reading.run(m_lines, m_error);
+    GpxReading reading(in, taken);
+    const bool read = reading.run(m_lines, m_error);
+    m_points = reading.points;
+    m_waypoints = reading.waypoints;
+    return read;
 }

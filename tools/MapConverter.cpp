@@ -2,6 +2,7 @@
 
 #include "MapFeatureData.h"
 #include "MapUnits.h"
+#include "MapWriter.h"
 #include "OtherTags.h"
 #include "OrvaneData.h"
 #include "StandardInput.h"
@@ -16,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QIODevice>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -88,20 +90,23 @@ void collectPieces(const OGRGeometry *g, Pieces &out)
     }
 }
 
+// Field indexes by attribute key, for one source layer definition: each key
+// is looked up by name once, not for every feature.
+using FieldIndexes = QHash<QString, int>;
+
 // One source feature's attributes: its fields, then the tags of other_tags.
 class FeatureAttributes
 {
 public:
-    explicit FeatureAttributes(OGRFeature &f) : m_feature(f) {}
+    FeatureAttributes(OGRFeature &f, FieldIndexes &indexes) : m_feature(f), m_indexes(indexes) {}
     QString operator()(const QString &key)
     {
-        const QByteArray k = key.toUtf8();
-        const int index = m_feature.GetFieldIndex(k.constData());
+        const int index = fieldIndex(key);
         if (index >= 0 && m_feature.IsFieldSetAndNotNull(index))
             return QString::fromUtf8(m_feature.GetFieldAsString(index));
         if (!m_tagsRead) {
             m_tagsRead = true;
-            const int tagsIndex = m_feature.GetFieldIndex("other_tags");
+            const int tagsIndex = fieldIndex(QStringLiteral("other_tags"));
             if (tagsIndex >= 0 && m_feature.IsFieldSetAndNotNull(tagsIndex))
                 m_tags = parseOtherTags(QString::fromUtf8(m_feature.GetFieldAsString(tagsIndex)));
         }
@@ -109,7 +114,16 @@ public:
     }
 
 private:
+    int fieldIndex(const QString &key)
+    {
+        auto it = m_indexes.constFind(key);
+        if (it == m_indexes.cend())
+            it = m_indexes.insert(key, m_feature.GetFieldIndex(key.toUtf8().constData()));
+        return *it;
+    }
+
     OGRFeature &m_feature;
+    FieldIndexes &m_indexes;
     bool m_tagsRead = false;
     QHash<QString, QString> m_tags;
 };
@@ -146,8 +160,8 @@ struct MapConverter::Source
     std::optional<ClipBox> area;
 };
 
-MapConverter::MapConverter(ConvertStyle style, bool keepGoing)
-    : m_style(std::move(style)), m_keepGoing(keepGoing), m_features(m_style.layers.size())
+MapConverter::MapConverter(ConvertStyle style, bool keepGoing, OsmNodeIndex nodeIndex)
+    : m_style(std::move(style)), m_keepGoing(keepGoing), m_nodeIndex(nodeIndex), m_spool(m_style.layers.size())
 {
     static const bool driversRegistered = (GDALAllRegister(), true);
     (void)driversRegistered;
@@ -182,6 +196,10 @@ OGRPolygon boxPolygon(const ClipBox &box)
     polygon.addRing(&ring);
     return polygon;
 }
+
+// What GDAL's OSM driver names in its error for node ids out of order
+// ("Non increasing node id. Use OSM_USE_CUSTOM_INDEXING=NO").
+const char kOsmIndexOption[] = "OSM_USE_CUSTOM_INDEXING";
 } // namespace
 
 bool MapConverter::openSource(const QString &path, QString *error)
@@ -197,9 +215,12 @@ bool MapConverter::openSource(const QString &path, QString *error)
     source.path = fromStdin ? QStringLiteral("standard input") : shownArgument(path);
     // GDAL's own reason joins ours on one line.
     CPLErrorReset();
+    // The OSM driver takes its node index at the open; other drivers ignore it.
+    CPLSetThreadLocalConfigOption(kOsmIndexOption, m_nodeIndex == OsmNodeIndex::AnyOrder ? "NO" : nullptr);
     source.dataset.reset(GDALDataset::FromHandle(
         GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr,
                    nullptr, nullptr)));
+    CPLSetThreadLocalConfigOption(kOsmIndexOption, nullptr);
     if (!source.dataset) {
         if (error) {
             const QString why = QString::fromUtf8(CPLGetLastErrorMsg()).simplified();
@@ -264,30 +285,49 @@ bool MapConverter::readSources(const ClipArea &area, const Progress &progress, Q
 }
 
 namespace {
-// One transformation per source layer; none where the layer is already in
-// WGS 84 degrees or declares no reference system (GeoJSON's default).
-using LayerTransforms = std::unordered_map<OGRLayer *, std::unique_ptr<OGRCoordinateTransformation>>;
+// What the reading keeps for each layer of a source: its name, its
+// transformation (none where the layer is already in WGS 84 degrees or
+// declares no reference system, GeoJSON's default) and the field indexes of
+// its definition.
+struct SourceLayer
+{
+    QString name;
+    std::unique_ptr<OGRCoordinateTransformation> transform;
+    const OGRFeatureDefn *definition = nullptr;
+    FieldIndexes fieldIndexes;
 
-bool makeTransforms(GDALDataset &dataset, const QString &path, LayerTransforms &transforms, QString *error)
+    // The indexes for a feature of this layer, found anew should its
+    // definition change.
+    FieldIndexes &indexesFor(const OGRFeature &feature)
+    {
+        if (feature.GetDefnRef() != definition) {
+            definition = feature.GetDefnRef();
+            fieldIndexes.clear();
+        }
+        return fieldIndexes;
+    }
+};
+using SourceLayers = std::unordered_map<OGRLayer *, SourceLayer>;
+
+bool makeSourceLayers(GDALDataset &dataset, const QString &path, SourceLayers &layers, QString *error)
 {
     OGRSpatialReference wgs84;
     wgs84.SetWellKnownGeogCS("WGS84");
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     for (OGRLayer *layer : dataset.GetLayers()) {
+        SourceLayer &known = layers[layer];
+        known.name = QString::fromUtf8(layer->GetName());
         const OGRSpatialReference *srs = layer->GetSpatialRef();
-        std::unique_ptr<OGRCoordinateTransformation> transform;
         if (srs && !srs->IsSame(&wgs84)) {
             OGRSpatialReference sourceSrs(*srs);
             sourceSrs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-            transform.reset(OGRCreateCoordinateTransformation(&sourceSrs, &wgs84));
-            if (!transform) {
+            known.transform.reset(OGRCreateCoordinateTransformation(&sourceSrs, &wgs84));
+            if (!known.transform) {
                 if (error)
-                    *error = QStringLiteral("%1: layer '%2' cannot be reprojected to WGS 84")
-                                 .arg(path, QString::fromUtf8(layer->GetName()));
+                    *error = QStringLiteral("%1: layer '%2' cannot be reprojected to WGS 84").arg(path, known.name);
                 return false;
             }
         }
-        transforms.emplace(layer, std::move(transform));
     }
     return true;
 }
@@ -296,9 +336,12 @@ bool makeTransforms(GDALDataset &dataset, const QString &path, LayerTransforms &
 bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &progress, QString *error)
 {
     GDALDataset &dataset = *source.dataset;
-    LayerTransforms transforms;
-    if (!makeTransforms(dataset, source.path, transforms, error))
+    SourceLayers layers;
+    if (!makeSourceLayers(dataset, source.path, layers, error))
         return false;
+    for (OGRLayer *layer : dataset.GetLayers()) // in the source's order, for the "nothing matched" error
+        if (!m_sourceLayers.contains(layers[layer].name))
+            m_sourceLayers << layers[layer].name;
 
     // The dataset-wide reader: the OSM driver needs its layers read interleaved.
     // A driver ends a damaged file (an extract cut short, a truncated .shp) by
@@ -323,9 +366,10 @@ bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &
         if (progress)
             progress(source.path, fraction);
         ++m_report.sourceFeatures;
+        SourceLayer &known = layers[layer];
         std::unique_ptr<OGRGeometry> owned;
-        if (OGRGeometry *geometry = mapGeometry(*feature, transforms[layer].get(), clip, owned))
-            takeFeature(*feature, QString::fromUtf8(layer->GetName()), *geometry);
+        if (OGRGeometry *geometry = mapGeometry(*feature, known.transform.get(), clip, owned))
+            takeFeature(*feature, known.name, known.indexesFor(*feature), *geometry);
     }
     if (progress)
         progress(source.path, 1.0);
@@ -387,6 +431,12 @@ bool MapConverter::readEnded(const Source &source, const QString &readError, int
         return true;
     const QString what = QStringLiteral("%1: GDAL failed to read it after %2 features (%3)")
                              .arg(source.path).arg(featuresBeforeError).arg(readError);
+    if (m_nodeIndex == OsmNodeIndex::Fast && readError.contains(QLatin1String(kOsmIndexOption))) {
+        m_needsAnyOrderNodeIndex = true;
+        if (error)
+            *error = what;
+        return false;
+    }
     if (!m_keepGoing) {
         if (error)
             *error = what + QStringLiteral("; nothing written (--keep-going keeps what was read)");
@@ -443,11 +493,12 @@ bool layerFits(const StyleLayer &layer, const Pieces &pieces)
 }
 } // namespace
 
-void MapConverter::takeFeature(OGRFeature &feature, const QString &sourceLayer, OGRGeometry &geometry)
+void MapConverter::takeFeature(OGRFeature &feature, const QString &sourceLayer, QHash<QString, int> &fieldIndexes,
+                               OGRGeometry &geometry)
 {
     Pieces pieces;
     collectPieces(&geometry, pieces);
-    FeatureAttributes attributes(feature);
+    FeatureAttributes attributes(feature, fieldIndexes);
     const AttributeLookup attribute = std::ref(attributes);
 
     bool taken = false;
@@ -531,15 +582,30 @@ void MapConverter::addMapFeature(size_t layer, const QByteArray &name, QList<qin
         m_minX = qMin(m_minX, f.minX), m_minY = qMin(m_minY, f.minY);
         m_maxX = qMax(m_maxX, f.maxX), m_maxY = qMax(m_maxY, f.maxY);
     }
-    m_features[layer].push_back(f);
+    QByteArray &records = m_spool.buffer(layer);
+    const qsizetype before = records.size();
+    QString why;
+    if (!MapWriter::appendFeature(records, f, &why)) {
+        records.resize(before);
+        if (m_recordError.isEmpty())
+            m_recordError = why;
+        return;
+    }
+    m_spool.recorded(layer);
 }
 
-bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error)
+bool MapConverter::finish(OrvaneData &header, const QString &title, QString *error)
 {
+    if (!m_recordError.isEmpty() || !m_spool.ok()) {
+        if (error)
+            *error = m_recordError.isEmpty() ? m_spool.error() : m_recordError;
+        return false;
+    }
     if (!m_haveExtent) {
         if (error) {
             *error = m_report.sourceFeatures == 0 ? QStringLiteral("the sources hold no feature: nothing to write")
-                                                  : QStringLiteral("no source feature matched a layer of the style: nothing to write");
+                                                  : QStringLiteral("no source feature matched a layer of the style: nothing to write")
+                    + nothingMatchedDetail();
             for (const QString &damaged : std::as_const(m_report.damagedSources))
                 *error += QStringLiteral("; ") + damaged;
         }
@@ -548,12 +614,25 @@ bool MapConverter::finish(OrvaneData &data, const QString &title, QString *error
     const auto scale = MapScale::choose(m_minX, m_minY, m_maxX, m_maxY, error);
     if (!scale)
         return false;
-    fillHeader(data, title, *scale);
-    fillLayers(data);
+    fillHeader(header, title, *scale);
+    fillLayers(header);
     m_report.replacedCharacters = m_gbk.replacedCharacters;
     m_report.textsWithReplacements = m_gbk.textsWithReplacements;
     m_report.cutTexts = m_gbk.cutTexts;
     return true;
+}
+
+// What the sources hold and what the style takes, to see why nothing met:
+// " (source layers: world; the style takes: countries from naturalearth_lowres
+// or ne_*_admin_0_countries*, capitals from any source layer)".
+QString MapConverter::nothingMatchedDetail() const
+{
+    QStringList takes;
+    for (const StyleLayer &layer : m_style.layers)
+        takes << layer.name + QStringLiteral(" from ")
+                + (layer.from.isEmpty() ? QStringLiteral("any source layer") : layer.from.join(QStringLiteral(" or ")));
+    return QStringLiteral(" (source layers: %1; the style takes: %2)")
+        .arg(m_sourceLayers.join(QStringLiteral(", ")), takes.join(QStringLiteral(", ")));
 }
 
 void MapConverter::fillHeader(OrvaneData &data, const QString &title, const MapScale &scale)
@@ -577,7 +656,7 @@ void MapConverter::fillHeader(OrvaneData &data, const QString &title, const MapS
     m_report.maxLon = m_maxX * degreesPerMapUnit, m_report.maxLat = m_maxY * degreesPerMapUnit;
 }
 
-// One map layer per style layer, holding the features gathered for it.
+// One map layer per style layer, announcing the features spooled for it.
 void MapConverter::fillLayers(OrvaneData &data)
 {
     m_report.layers.clear();
@@ -595,10 +674,32 @@ void MapConverter::fillLayers(OrvaneData &data)
         l.maxZoom = s.maxZoom;
         l.labelMinZoom = s.labelMinZoom;
         l.labelMaxZoom = s.labelMaxZoom;
-        l.features = std::move(m_features[i]);
-        l.featureCount = qint32(l.features.size());
+        l.featureCount = m_spool.features(i);
         l.decodedAtLoad = l.decodesAtLoad(data.fullZoom);
         m_report.layers.push_back({s.name, l.featureCount, l.decodedAtLoad});
     }
-    m_features.assign(m_style.layers.size(), {});
+}
+
+bool MapConverter::writeMap(const OrvaneData &header, QIODevice &out, qint64 *bytes, QString *error)
+{
+    *bytes = 0;
+    QByteArray head;
+    if (!MapWriter::appendHeader(head, header, qint32(header.layers.size()), error))
+        return false;
+    for (size_t i = 0; i < header.layers.size(); ++i) {
+        const MapLayer &layer = header.layers[i];
+        if (!MapWriter::appendLayerHead(head, layer, layer.featureCount, error))
+            return false;
+        if (out.write(head) != head.size())
+            return false;
+        *bytes += head.size() + m_spool.bytes(i);
+        head.clear();
+        if (!m_spool.copyTo(i, out)) {
+            if (error && !m_spool.ok())
+                *error = m_spool.error();
+            return false;
+        }
+    }
+    *bytes += head.size();
+    return out.write(head) == head.size();
 }

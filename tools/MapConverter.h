@@ -1,10 +1,11 @@
 #pragma once
 #include "ConvertStyle.h"
-#include "FeatureStore.h"
 #include "GbkText.h"
+#include "LayerSpool.h"
 #include "MapScale.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -20,6 +21,7 @@ class OGRPoint;
 class OGRPolygon;
 class OGRSimpleCurve;
 class OrvaneData;
+class QIODevice;
 
 // A clipping box in degrees (WGS 84, longitude = x).
 struct ClipBox
@@ -37,8 +39,11 @@ struct ClipBox
 using ClipArea = std::vector<ClipBox>;
 
 // Reads vector sources through GDAL, sends each feature to the style's layers
-// and gathers the features of a map in memory: coordinates reprojected to
-// WGS 84 and rounded to map units of 10^-7 degree, names in GBK.
+// and makes the features of a map: coordinates reprojected to WGS 84 and
+// rounded to map units of 10^-7 degree, names in GBK. Each feature's record
+// goes to its layer's spool as it is made (LayerSpool.h), so that the memory
+// a conversion takes beyond GDAL's own does not grow with the map; the map
+// file is assembled from the spools at the end.
 //
 // Sources are opened first, all of them, so that the area they declare (the
 // <bounds> of an OpenStreetMap extract, the header box of a .pbf) is known
@@ -50,9 +55,13 @@ public:
     // progress(source path, fraction 0..1) is called while a source is read.
     using Progress = std::function<void(const QString &path, double fraction)>;
 
+    // OpenStreetMap node index: GDAL's fast one wants node ids in increasing
+    // order; the general one (slower) takes them in any order.
+    enum class OsmNodeIndex { Fast, AnyOrder };
+
     // keepGoing: a source GDAL fails to read to its end keeps what was read
     // (and is named in the report) instead of refusing the conversion.
-    explicit MapConverter(ConvertStyle style, bool keepGoing = false);
+    explicit MapConverter(ConvertStyle style, bool keepGoing = false, OsmNodeIndex nodeIndex = OsmNodeIndex::Fast);
     ~MapConverter();
     MapConverter(const MapConverter &) = delete;
     MapConverter &operator=(const MapConverter &) = delete;
@@ -65,9 +74,14 @@ public:
     // Reads every open source in order, keeping what meets `area` (cut at its
     // edge), or everything when the area has no box.
     bool readSources(const ClipArea &area, const Progress &progress, QString *error);
-    // Fills the store with header and layers; refuses an extent the format
-    // cannot hold or a conversion that found nothing.
-    bool finish(OrvaneData &data, const QString &title, QString *error);
+    // Fills `header` with the map's header and its layers' heads (their
+    // features stay in the spools: the layers' lists are empty, their
+    // featureCount says how many); refuses an extent the format cannot hold
+    // or a conversion that found nothing.
+    bool finish(OrvaneData &header, const QString &title, QString *error);
+    // After finish: the map file, header, layers and features, to `out`;
+    // *bytes is its size.
+    bool writeMap(const OrvaneData &header, QIODevice &out, qint64 *bytes, QString *error);
 
     struct LayerTally
     {
@@ -91,6 +105,11 @@ public:
         double minLon = 0, minLat = 0, maxLon = 0, maxLat = 0;
     };
     const Report &report() const { return m_report; }
+    // After readSources() failed: an OpenStreetMap source's node ids are not
+    // in order (editors save such files), and a converter made with
+    // OsmNodeIndex::AnyOrder reads it. Also with keepGoing, which would
+    // otherwise keep only the features read before the error.
+    bool needsAnyOrderNodeIndex() const { return m_needsAnyOrderNodeIndex; }
 
 private:
     struct Source;
@@ -99,7 +118,9 @@ private:
     OGRGeometry *mapGeometry(OGRFeature &feature, OGRCoordinateTransformation *transform, const Clip *clip,
                              std::unique_ptr<OGRGeometry> &owned);
     bool readEnded(const Source &source, const QString &readError, int featuresBeforeError, QString *error);
-    void takeFeature(OGRFeature &feature, const QString &sourceLayer, OGRGeometry &geometry);
+    // fieldIndexes: those of the feature's layer definition, by key.
+    void takeFeature(OGRFeature &feature, const QString &sourceLayer, QHash<QString, int> &fieldIndexes,
+                     OGRGeometry &geometry);
     bool addPoints(size_t layer, const QByteArray &name, const std::vector<const OGRPoint *> &points);
     bool addShape(size_t layer, const QByteArray &name, const std::vector<const OGRSimpleCurve *> &lines,
                   const std::vector<const OGRPolygon *> &polygons);
@@ -107,12 +128,17 @@ private:
     void fillHeader(OrvaneData &data, const QString &title, const MapScale &scale);
     void fillLayers(OrvaneData &data);
     QByteArray nameOf(OGRFeature &feature, const QStringList &fields, const AttributeLookup &attribute);
+    QString nothingMatchedDetail() const;
 
     ConvertStyle m_style;
     bool m_keepGoing = false;
+    OsmNodeIndex m_nodeIndex = OsmNodeIndex::Fast;
+    bool m_needsAnyOrderNodeIndex = false;
     std::vector<Source> m_sources;
+    QStringList m_sourceLayers; // of every source read, each name once
     GbkText m_gbk;
-    std::vector<FeatureStore> m_features; // per style layer
+    LayerSpool m_spool; // the records, per style layer
+    QString m_recordError; // the first feature that could not be encoded
     qint32 m_nextId = 1;
     bool m_haveExtent = false;
     qint32 m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;

@@ -15,7 +15,7 @@
 namespace {
 // QSaveFile's steps for a name Qt cannot spell (not UTF-8): a temporary file
 // in the same folder, synced, then renamed over the name by its bytes.
-bool writeByBytes(const QString &argument, const QByteArray &bytes, QString *error)
+bool writeByBytes(const QString &argument, const ToolOutputWriter &write, QString *error)
 {
     const QByteArray path = argumentBytes(argument);
     const qsizetype slash = path.lastIndexOf('/');
@@ -36,8 +36,9 @@ bool writeByBytes(const QString &argument, const QByteArray &bytes, QString *err
         umask(mode);
         mode = 0666 & ~mode;
     }
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = shown + QStringLiteral(": ") + file.errorString();
+    QString why;
+    if (!file.open() || !write(file, &why) || !file.flush()) {
+        *error = shown + QStringLiteral(": ") + (why.isEmpty() ? file.errorString() : why);
         return false;
     }
     if (fchmod(file.handle(), mode) != 0 || fsync(file.handle()) != 0
@@ -50,20 +51,28 @@ bool writeByBytes(const QString &argument, const QByteArray &bytes, QString *err
 }
 } // namespace
 
-bool writeToolOutput(const QString &path, const QByteArray &bytes, QString *error)
+bool writeToolOutput(const QString &path, const ToolOutputWriter &write, QString *error)
 {
+    QString why;
+    const auto reason = [&](const QIODevice &device) { return why.isEmpty() ? device.errorString() : why; };
     if (isStandardStream(path)) {
         QFile out;
-        if (out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush())
+        if (out.open(stdout, QIODevice::WriteOnly) && write(out, &why) && out.flush())
             return true;
-        *error = QStringLiteral("standard output: ") + out.errorString();
+        *error = QStringLiteral("standard output: ") + reason(out);
         return false;
     }
     if (!isUtf8Argument(path))
-        return writeByBytes(path, bytes, error);
+        return writeByBytes(path, write, error);
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && write(file, &why) && file.commit())
         return true;
-    *error = path + QStringLiteral(": ") + file.errorString();
+    *error = path + QStringLiteral(": ") + reason(file);
     return false;
+}
+
+bool writeToolOutput(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return writeToolOutput(
+        path, [&](QIODevice &out, QString *) { return out.write(bytes) == bytes.size(); }, error);
 }

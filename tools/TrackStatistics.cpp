@@ -45,8 +45,10 @@ void TrackStatistics::add(const GpsFix &fix)
         ++m_outOfRange;
         return;
     }
+    double stepMetres = 0;
     if (m_previous) {
-        m_metres += metresBetween(m_previous->lon, m_previous->lat, fix.lon, fix.lat);
+        stepMetres = metresBetween(m_previous->lon, m_previous->lat, fix.lon, fix.lat);
+        m_metres += stepMetres;
         m_west = std::min(m_west, fix.lon);
         m_east = std::max(m_east, fix.lon);
         m_south = std::min(m_south, fix.lat);
@@ -58,11 +60,41 @@ void TrackStatistics::add(const GpsFix &fix)
         m_maxSpeed = fix.speed;
     }
     m_previous = fix;
-    if (const std::optional<TrackTime> time = TrackTime::fromFields(fix.time, fix.date)) {
+    const std::optional<TrackTime> time = TrackTime::fromFields(fix.time, fix.date);
+    if (time) {
         if (!m_first)
             m_first = time;
         m_last = time;
     }
+    addToSpans(stepMetres, time);
+}
+
+void TrackStatistics::addToSpans(double stepMetres, const std::optional<TrackTime> &time)
+{
+    m_openMetres += stepMetres;
+    if (!time)
+        return;
+    const double seconds = m_spanStart ? TrackTime::secondsBetween(*m_spanStart, *time) : -1;
+    if (seconds >= 1) {
+        if (m_lastSpan)
+            m_fastestBefore = std::max(m_fastestBefore, m_lastSpan->metresPerSecond());
+        m_lastSpan = Span{m_openMetres, seconds};
+    } else if (seconds >= 0) {
+        return; // the span goes on
+    }
+    // A new span starts here: after a closed one, at the first time, or
+    // where the time went back.
+    m_spanStart = time;
+    m_openMetres = 0;
+}
+
+std::optional<double> TrackStatistics::fastestSpan() const
+{
+    if (!m_lastSpan)
+        return std::nullopt;
+    const double tailSeconds = TrackTime::secondsBetween(*m_spanStart, *m_last);
+    const Span last{m_lastSpan->metres + m_openMetres, m_lastSpan->seconds + tailSeconds};
+    return std::max(m_fastestBefore, last.metresPerSecond());
 }
 
 QJsonObject TrackStatistics::json() const
@@ -79,6 +111,9 @@ QJsonObject TrackStatistics::json() const
     // Knots to km/h as 1852 m / 1000, so that whole knots give exact decimals.
     o.insert(QStringLiteral("maxSpeedKmh"),
              m_previous ? QJsonValue(m_maxSpeed * metresPerNauticalMile / 1000) : QJsonValue());
+    const std::optional<double> fastest = fastestSpan();
+    o.insert(QStringLiteral("maxSpeedKmhFromPositions"),
+             fastest ? QJsonValue(*fastest * kSecondsPerHour / 1000) : QJsonValue());
     o.insert(QStringLiteral("meanSpeedKmh"), duration > 0
                                                  ? QJsonValue(m_metres / duration * kSecondsPerHour / 1000)
                                                  : QJsonValue());

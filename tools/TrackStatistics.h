@@ -18,7 +18,8 @@ public:
     void add(const GpsFix &fix);
 
     // {"points":N, "pointsWithoutFix":N, "pointsOutOfRange":N, "firstTime":"...Z", "lastTime":"...Z",
-    //  "durationSeconds":S, "distanceMetres":M, "maxSpeedKmh":V, "meanSpeedKmh":V,
+    //  "durationSeconds":S, "distanceMetres":M, "maxSpeedKmh":V, "maxSpeedKmhFromPositions":V,
+    //  "meanSpeedKmh":V,
     //  "bbox":{"west":..,"south":..,"east":..,"north":..}}
     // with null for what the track does not give (no readable time, a
     // duration of 0, no point with a fix).
@@ -28,6 +29,16 @@ public:
     static double metresBetween(qint32 lon1, qint32 lat1, qint32 lon2, qint32 lat2);
 
 private:
+    // A run of consecutive points whose times lie at least a second apart.
+    struct Span
+    {
+        double metres = 0;
+        double seconds = 0;
+        double metresPerSecond() const { return metres / seconds; }
+    };
+    void addToSpans(double stepMetres, const std::optional<TrackTime> &time);
+    std::optional<double> fastestSpan() const;
+
     qint64 m_points = 0;
     qint64 m_withoutFix = 0;
     qint64 m_outOfRange = 0;
@@ -36,5 +47,14 @@ private:
     double m_metres = 0;
     std::optional<GpsFix> m_previous; // the last line with a fix
     qint32 m_maxSpeed = 0;            // knots
+    // The speed from positions, over spans of at least one second: points
+    // closer in time (a receiver that sends five a second) would turn a metre
+    // of noise into a speed. The span still open at the end joins the
+    // last one, so that the spans cover the track and the fastest is never
+    // below the mean.
+    std::optional<TrackTime> m_spanStart; // time of the open span's first point
+    double m_openMetres = 0;              // along the open span
+    std::optional<Span> m_lastSpan;
+    double m_fastestBefore = 0;           // metres a second, of the spans before the last
     qint32 m_west = 0, m_south = 0, m_east = 0, m_north = 0;
 };

@@ -1,12 +1,12 @@
 // orvanetool convert: builds a .mapdata map from vector sources GDAL reads
-// (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...).
+// (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...). The
+// converter module's entry (ConverterModule.h).
+#include "ConverterModule.h"
 #include "GdalMessages.h"
 #include "MapConverter.h"
 #include "MapUnits.h"
-#include "MapWriter.h"
 #include "OrvaneData.h"
 #include "ToolArguments.h"
-#include "ToolCommand.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
 
@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cmath>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -215,7 +216,7 @@ QString areaSummary(const ConvertOptions &options, const ClipArea &clip)
 
 // The summary is data, on standard output, unless the map itself goes there.
 void printSummary(QTextStream &err, const ConvertOptions &options, const ClipArea &clip, const MapConverter::Report &r,
-                  const OrvaneData &data, qsizetype bytes, const QString &credit)
+                  const OrvaneData &data, qint64 bytes, const QString &credit)
 {
     QTextStream standardOutput(stdout);
     QTextStream &out = isStandardStream(options.outPath) ? err : standardOutput;
@@ -271,26 +272,37 @@ int convert(const QStringList &arguments)
         return toolError(err, "convert", reason);
     };
     const QString credit = style->credit;
-    MapConverter converter(std::move(*style), options.keepGoing);
+    auto converter = std::make_unique<MapConverter>(*style, options.keepGoing);
     ClipArea clip;
-    if (!readSources(converter, options, givenClip, clip, &error))
-        return refuse(error);
+    if (!readSources(*converter, options, givenClip, clip, &error)) {
+        if (!converter->needsAnyOrderNodeIndex())
+            return refuse(error);
+        // Node ids out of order, as editors save them: everything is read
+        // again with the index that takes any order.
+        GdalMessages::forget();
+        converter = std::make_unique<MapConverter>(*style, options.keepGoing, MapConverter::OsmNodeIndex::AnyOrder);
+        if (!readSources(*converter, options, givenClip, clip, &error))
+            return refuse(error);
+    }
     OrvaneData data;
-    if (!converter.finish(data, mapTitle(options), &error))
+    if (!converter->finish(data, mapTitle(options), &error))
         return refuse(error);
-    const QByteArray bytes = MapWriter::encode(data, &error);
-    if (bytes.isEmpty())
-        return refuse(error);
-    if (!writeToolOutput(options.outPath, bytes, &error))
+    qint64 bytes = 0;
+    const auto writeMap = [&](QIODevice &out, QString *why) { return converter->writeMap(data, out, &bytes, why); };
+    if (!writeToolOutput(options.outPath, writeMap, &error))
         return refuse(QStringLiteral("cannot write ") + error);
-    const QString warning = closingWarning(converter.report());
+    const QString warning = closingWarning(converter->report());
     GdalMessages::print(err, "convert", warning);
-    printSummary(err, options, clip, converter.report(), data, bytes.size(), credit);
+    printSummary(err, options, clip, converter->report(), data, bytes, credit);
     if (!warning.isEmpty())
         err << "orvanetool convert: warning: " << warning << '\n';
     return 0;
 }
 
-const ToolCommand command("convert", "build a map from OpenStreetMap, Shapefile, GeoJSON or GeoPackage sources", convert);
-
+const ConverterModule module{{ORVANE_VERSION}, convert};
 } // namespace
+
+extern "C" Q_DECL_EXPORT const ToolModule *orvanetoolConverterModule()
+{
+    return &module;
+}

@@ -1,11 +1,17 @@
 // orvanetool gpx TRACK.txt [--out FILE.gpx]: a track file as GPX 1.1, one
 // trk with one trkseg, each line with a fix one trkpt:
-//   <trkpt lat="48.1172995" lon="11.5166646"><ele>545</ele><time>1994-03-23T12:35:19Z</time></trkpt>
+//   <trkpt lat="48.1172995" lon="11.5166646"><ele>545</ele><time>1994-03-23T12:35:19Z</time>
+//     <extensions><gpxtpx:TrackPointExtension>
+//       <gpxtpx:speed>11.318</gpxtpx:speed><gpxtpx:course>84</gpxtpx:course>
+//     </gpxtpx:TrackPointExtension></extensions></trkpt>
 // lat and lon with the seven decimals the map units hold, ele in whole
-// metres, time in UTC from the line's date and time texts (left out when
-// they cannot be read). Lines without a fix, and lines whose position lies
-// beyond 90 degrees of latitude or 180 of longitude (which GPX readers
-// refuse), are left out and counted on standard error.
+// metres (a height of 0 stays: the track cannot tell it from none), time in
+// UTC from the line's date and time texts (left out when they cannot be
+// read), speed in metres a second and course in degrees in the track point
+// extension most receivers and converters read. Lines without a fix, and
+// lines whose position lies beyond 90 degrees of latitude or 180 of
+// longitude (which GPX readers refuse), are left out and counted on
+// standard error.
 #include "DegreesText.h"
 #include "GpsPosition.h"
 #include "ToolArguments.h"
@@ -21,6 +27,26 @@
 
 namespace {
 const char kGpxNamespace[] = "http://www.topografix.com/GPX/1/1";
+const char kTrackPointExtension[] = "http://www.garmin.com/xmlschemas/TrackPointExtension/v2";
+constexpr double kMetresSecondPerKnot = metresPerNauticalMile / 3600;
+
+void declareTrackPointExtension(QXmlStreamWriter &xml)
+{
+    xml.writeNamespace(QLatin1String(kTrackPointExtension), QStringLiteral("gpxtpx"));
+}
+
+// Speed (knots in the track, metres a second here, to the millimetre: whole
+// knots come back whole) and course; the extension closes the point.
+void writeSpeedAndCourse(QXmlStreamWriter &xml, const GpsFix &fix)
+{
+    const QString ns = QLatin1String(kTrackPointExtension);
+    xml.writeStartElement(QStringLiteral("extensions"));
+    xml.writeStartElement(ns, QStringLiteral("TrackPointExtension"));
+    xml.writeTextElement(ns, QStringLiteral("speed"), QString::number(fix.speed * kMetresSecondPerKnot, 'f', 3));
+    xml.writeTextElement(ns, QStringLiteral("course"), QString::number(fix.heading));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
 
 void writePoint(QXmlStreamWriter &xml, const GpsFix &fix)
 {
@@ -30,6 +56,7 @@ void writePoint(QXmlStreamWriter &xml, const GpsFix &fix)
     xml.writeTextElement(QStringLiteral("ele"), QString::number(fix.height));
     if (const std::optional<TrackTime> time = TrackTime::fromFields(fix.time, fix.date))
         xml.writeTextElement(QStringLiteral("time"), time->isoText());
+    writeSpeedAndCourse(xml, fix);
     xml.writeEndElement();
 }
 
@@ -49,8 +76,11 @@ int runGpx(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Writes a track file as GPX 1.1: one trk with one trkseg, one trkpt for each line with a fix\n"
         "(lat and lon in degrees with 7 decimals, ele in metres, time in UTC when the line's time\n"
-        "and date can be read). Lines without a fix (longitude or latitude 0), and lines beyond\n"
-        "90 degrees of latitude or 180 of longitude, are left out and counted on standard error."));
+        "and date can be read, speed in m/s and course in degrees as gpxtpx:speed and gpxtpx:course\n"
+        "of the TrackPointExtension v2 in the point's extensions). A height of 0 stays <ele>0</ele>:\n"
+        "a track line cannot tell \"no height\" from sea level. Lines without a fix (longitude or\n"
+        "latitude 0), and lines beyond 90 degrees of latitude or 180 of longitude, are left out and\n"
+        "counted on standard error."));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The GPX file to write; - or none: standard output."),
                                  QStringLiteral("FILE.gpx"), QStringLiteral("-"));
     parser.addOption(out);
@@ -69,6 +99,7 @@ int runGpx(const QStringList &arguments)
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeDefaultNamespace(QLatin1String(kGpxNamespace));
+    declareTrackPointExtension(xml);
     xml.writeStartElement(QLatin1String(kGpxNamespace), QStringLiteral("gpx"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
     xml.writeAttribute(QStringLiteral("creator"), QStringLiteral("orvanetool"));

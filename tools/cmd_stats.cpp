@@ -1,7 +1,8 @@
 // orvanetool stats TRACK.txt: figures of a track file as one JSON document
 // (TrackStatistics.h): points, points without a fix or out of range (left
 // out of the rest), first and last time, duration, great-circle distance,
-// maximum and mean speed, and the bounding box in degrees.
+// maximum speed (of the lines' speed fields and from the positions), mean
+// speed, and the bounding box in degrees.
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolOutput.h"
@@ -27,8 +28,13 @@ int runStats(const QStringList &arguments)
         "  lastTime          last readable time\n"
         "  durationSeconds   from firstTime to lastTime\n"
         "  distanceMetres    along the points, great circles on a sphere of radius 6371008.8 m\n"
-        "  maxSpeedKmh       the largest speed field (knots) in km/h\n"
-        "  meanSpeedKmh      distance over duration (null for a duration of 0)\n"
+        "  maxSpeedKmh       the largest speed field of the lines in km/h; the receiver's speed,\n"
+        "                    cut to whole knots by the track format (so it may lie below the mean)\n"
+        "  maxSpeedKmhFromPositions\n"
+        "                    the largest speed from the positions: distance over time between\n"
+        "                    consecutive points at least 1 s apart (closer points are taken\n"
+        "                    together); never below the mean (null: no two points 1 s apart)\n"
+        "  meanSpeedKmh      distanceMetres over durationSeconds (null for a duration of 0)\n"
         "  bbox              west, south, east, north in degrees (null: no point with a fix)"));
     parser.addPositionalArgument(QStringLiteral("TRACK"), QStringLiteral("The track file, or - for standard input."),
                                  QStringLiteral("TRACK.txt"));

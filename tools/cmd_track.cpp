@@ -3,6 +3,8 @@
 // device or program can be shown with the track display.
 //   GPX: every trkpt of every trk and trkseg in file order, then every rtept
 //        (GpxTrackReader.h); time and date from the point's time, else empty.
+//        A GPX without any is refused, naming its waypoints; --waypoints
+//        takes those as the track.
 //   NMEA: one line per RMC sentence, decoded as orvanetool nmea and the
 //        serial link decode them, exactly the line the recorder would write.
 // A source that starts with "<" (after a byte order mark and blanks) is read
@@ -66,6 +68,28 @@ bool readNmeaTrack(QIODevice &in, QByteArray &lines, QString &error)
     return true;
 }
 
+// The GPX document's points as track lines; false with `error` set when it
+// is no GPX document or holds no point of the kind asked for.
+bool readGpxTrack(QIODevice &in, GpxTrackReader::Points taken, QByteArray &lines, QString &error)
+{
+    GpxTrackReader gpx;
+    if (!gpx.read(&in, taken)) {
+        error = gpx.error();
+        return false;
+    }
+    if (gpx.points() == 0) {
+        error = taken == GpxTrackReader::Waypoints
+            ? QStringLiteral("holds no waypoints")
+            : QStringLiteral("holds no track or route points, and %1 waypoint%2%3")
+                  .arg(gpx.waypoints())
+                  .arg(gpx.waypoints() == 1 ? "" : "s")
+                  .arg(gpx.waypoints() > 0 ? " (--waypoints takes them as the track)" : "");
+        return false;
+    }
+    lines = gpx.lines();
+    return true;
+}
+
 // The source by its name, or standard input for "-"; a folder is refused
 // here (QFile would open it and read nothing).
 bool openSource(QFile &in, const QString &source, QString *reason)
@@ -96,7 +120,8 @@ int runTrack(const QStringList &arguments)
         "per point, time,date,longitude,latitude,speed,heading,height (hhmmss[.s], ddmmyy, 10^-7\n"
         "degree, knots, degrees, metres), e.g. 123519,230394,115166646,481172995,22,84,545.\n"
         "GPX (1.0, 1.1, any namespace): every trkpt of every trk and trkseg in file order, then every\n"
-        "rtept; time and date from the point's time (else empty), height from ele, speed and heading\n"
+        "rtept (a GPX without any is refused; --waypoints takes its wpt points, in file order,\n"
+        "instead); time and date from the point's time (else empty), height from ele, speed and heading\n"
         "from speed (m/s) and course where the point has them (else 0); degrees become units of\n"
         "10^-7 degree, rounded to the nearest. NMEA: one line per RMC sentence, decoded as\n"
         "orvanetool nmea does. The output replaces TRACK.txt only when the source was read whole;\n"
@@ -104,6 +129,9 @@ int runTrack(const QStringList &arguments)
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The track file to write, or - for standard output."),
                                  QStringLiteral("TRACK.txt"));
     parser.addOption(out);
+    const QCommandLineOption waypoints(QStringLiteral("waypoints"),
+                                       QStringLiteral("Take a GPX file's waypoints, in file order, as the track."));
+    parser.addOption(waypoints);
     parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                  QStringLiteral("The GPX file or NMEA log, or - for standard input."));
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "track"))
@@ -121,10 +149,10 @@ int runTrack(const QStringList &arguments)
     const QString shown = fromStdin ? QStringLiteral("standard input") : shownArgument(source);
     QByteArray lines;
     if (looksLikeXml(in)) {
-        GpxTrackReader gpx;
-        if (!gpx.read(&in))
-            return toolError(err, "track", shown + QStringLiteral(": ") + gpx.error());
-        lines = gpx.lines();
+        const GpxTrackReader::Points taken =
+            parser.isSet(waypoints) ? GpxTrackReader::Waypoints : GpxTrackReader::TracksAndRoutes;
+        if (!readGpxTrack(in, taken, lines, error))
+            return toolError(err, "track", shown + QStringLiteral(": ") + error);
     } else if (!readNmeaTrack(in, lines, error)) {
         return toolError(err, "track", shown + u' ' + error);
     }

@@ -1,7 +1,8 @@
 // The bring-up worker against the demo's stand-in tools in a device root
 // whose path holds blanks, quotes and "$": the exact commands in their order,
 // where the sequence stops, the library path, the daemon stop and the one
-// message handed to the UI thread. Times run at 1/100.
+// message handed to the UI thread, and each wait between two commands (by
+// the stand-ins' time stamps). Times run at 1/20.
 #include "BluetoothStandIns.h"
 #include "BringUpWait.h"
 #include "MapBTGPS.h"
@@ -30,14 +31,22 @@ const QByteArray kListing = "  PID TTY          TIME CMD\n"
                             " 4711 pts/0    00:00:00 sdpd\n"
                             " 9$(x) ?       00:00:00 pand\n";
 
-// The calls a bring-up makes, built step by step.
+constexpr double kTimeScale = 0.05;
+
+// The calls a bring-up makes, built step by step, each with the seconds the
+// worker waits before it.
 struct Expect
 {
     QString folder; // the tool folder
     QString root;   // the device root
     QList<QStringList> calls;
+    QList<int> waits;
 
-    void add(const QStringList &call) { calls << call; }
+    void add(const QStringList &call, int waitBefore = 0)
+    {
+        calls << call;
+        waits << waitBefore;
+    }
     QString tool(const char *relative) const { return folder + QLatin1String(relative); }
 
     void modules()
@@ -45,27 +54,52 @@ struct Expect
         for (const char *module : {"bluez", "sco", "l2cap", "rfcomm", "bnep", "hidp", "hci_uart"})
             add({QStringLiteral("insmod"), tool("/btmod/") + QLatin1String(module) + QStringLiteral(".o")});
     }
-    void asRoot(const char *script, const QString &argument)
+    void asRoot(const char *script, const QString &argument, int waitBefore = 0)
     {
         add({QStringLiteral("start-stop-daemon"), QStringLiteral("--start"), QStringLiteral("-c"),
-             QStringLiteral("root"), QStringLiteral("-x"), tool(script), argument});
+             QStringLiteral("root"), QStringLiteral("-x"), tool(script), argument},
+            waitBefore);
         add({tool(script), argument}); // what the stand-in runs
     }
+    // After bton: its 1 s, then the listing's.
     void stops(const QStringList &numbers)
     {
-        add({QStringLiteral("ps"), QStringLiteral("-A")});
+        add({QStringLiteral("ps"), QStringLiteral("-A")}, 1);
         for (const QString &number : numbers)
-            asRoot("/etc/init.d/killpid", number);
+            asRoot("/etc/init.d/killpid", number, number == numbers.first() ? 1 : 0);
     }
+    // The 1 s between the stops and the firmware, then the loader's 2 s and
+    // a second after each command of the stack.
     void firmwareAndStack(const char *initScript)
     {
         add({root + QStringLiteral("/usr/SYSbt/dload"), QStringLiteral("/dev/ttyS1"), QStringLiteral("1"),
-             QStringLiteral("460800"), QStringLiteral("000a3a58129f"), QStringLiteral("0")});
-        add({tool("/bin/ezx-hciattach"), QStringLiteral("-d")});
-        asRoot(initScript, QStringLiteral("start"));
-        add({tool("/sbin/hciconfig"), QStringLiteral("-a")});
+             QStringLiteral("460800"), QStringLiteral("000a3a58129f"), QStringLiteral("0")},
+            1);
+        add({tool("/bin/ezx-hciattach"), QStringLiteral("-d")}, 2);
+        asRoot(initScript, QStringLiteral("start"), 1);
+        add({tool("/sbin/hciconfig"), QStringLiteral("-a")}, 1);
     }
 };
+
+// Each wait at least as long as asked, from the call before to the next (or
+// to `end` for `lastWait`), as the stand-ins' stamps tell: a lower bound
+// only, less the stamps' 1/100 s. Empty when all were kept.
+QString waitsShorterThanAsked(const QList<double> &times, const QList<int> &waits, double end, int lastWait)
+{
+    QString problems;
+    const auto check = [&](qsizetype i, double from, double to, int seconds) {
+        const double asked = seconds * kTimeScale;
+        if (to - from < asked - 0.01)
+            problems += QStringLiteral("before call %1: %2 s, not %3 s; ").arg(i).arg(to - from).arg(asked);
+    };
+    if (times.size() != waits.size())
+        return QStringLiteral("%1 stamps for %2 calls").arg(times.size()).arg(waits.size());
+    for (qsizetype i = 1; i < times.size(); ++i)
+        check(i, times[i - 1], times[i], waits[i]);
+    if (!times.isEmpty())
+        check(times.size(), times.last(), end, lastWait);
+    return problems;
+}
 
 QByteArray fileText(const QString &path)
 {
@@ -91,7 +125,7 @@ private slots:
 
 void TestBringUp::initTestCase()
 {
-    qputenv("ORVANE_TIME_SCALE", "0.01");
+    qputenv("ORVANE_TIME_SCALE", QByteArray::number(kTimeScale));
 }
 
 void TestBringUp::sequence_data()
@@ -133,17 +167,20 @@ void TestBringUp::sequence()
     QElapsedTimer elapsed;
     elapsed.start();
     worker.startBT();
-    // 10 s of waits, 20 s with the scan, at 1/100.
-    QVERIFY(elapsed.elapsed() >= (withScan ? 200 : 100));
+    const double end = BluetoothStandIns::uptime();
+    const qint64 took = elapsed.elapsed();
 
-    Expect expect{toolFolder, root.path(), {}};
+    Expect expect{toolFolder, root.path(), {}, {}};
     expect.modules();
-    expect.add({expect.tool("/bin/bton")});
+    expect.add({expect.tool("/bin/bton")}, 2); // after the modules' second and the library path's
     expect.stops({QStringLiteral("812"), QStringLiteral("813"), QStringLiteral("95")});
     expect.firmwareAndStack(onCard ? "/etc/init.d/bluetooth_mmc" : "/etc/init.d/bluetooth");
     if (withScan)
-        expect.add({expect.tool("/bin/hcitool"), QStringLiteral("scan")});
+        expect.add({expect.tool("/bin/hcitool"), QStringLiteral("scan")}, 1);
     QCOMPARE(tools.calls(), expect.calls);
+    const QString tooShort = waitsShorterThanAsked(tools.callTimes(), expect.waits, end, withScan ? 10 : 1);
+    QVERIFY2(tooShort.isEmpty(), qPrintable(tooShort));
+    QVERIFY(took >= (withScan ? 20 : 10) * 1000 * kTimeScale); // 10 s of waits, 20 s with the scan
 
     // The redirections landed where the commands' "> file" pointed.
     QVERIFY(fileText(toolFolder + QStringLiteral("/bton_result.txt")).endsWith(kReportEnd));
@@ -177,7 +214,7 @@ void TestBringUp::stopsAtTheReport()
     QTest::qWait(50);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
-    Expect expect{tools.toolFolder(), root.path(), {}};
+    Expect expect{tools.toolFolder(), root.path(), {}, {}};
     expect.modules();
     expect.add({expect.tool("/bin/bton")});
     QCOMPARE(tools.calls(), expect.calls);
@@ -208,7 +245,7 @@ void TestBringUp::withoutToolFolderTheUiThreadSaysSo()
     QTRY_COMPARE(shown, QStringLiteral("BtoothInstFail"));
     QCOMPARE(shownOn, window.thread());
 
-    Expect expect{tools.toolFolder(), root.path(), {}};
+    Expect expect{tools.toolFolder(), root.path(), {}, {}};
     expect.modules();
     QCOMPARE(tools.calls(), expect.calls);
 }
@@ -241,7 +278,7 @@ void TestBringUp::libraryPath()
     QElapsedTimer elapsed;
     elapsed.start();
     worker.setenv();
-    QVERIFY(elapsed.elapsed() >= 10); // the 1 s wait, also when nothing changed
+    QVERIFY(elapsed.elapsed() >= 1000 * kTimeScale); // the 1 s wait, also when nothing changed
     QCOMPARE(qgetenv("LD_LIBRARY_PATH"), after.arg(tools.toolFolder()).toLocal8Bit());
 }
 

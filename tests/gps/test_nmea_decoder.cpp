@@ -118,12 +118,14 @@ void TestNmeaDecoder::sentences_data()
                                               << 0 << 0 << 0 << 0 << 0 << QByteArray() << QByteArray();
 
     const QByteArray body = "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W";
-    for (const char *talker : {"GN", "GL", "GA", "GB", "BD"})
+    for (const char *talker : {"GN", "GL", "GA", "GB", "BD", "IN", "II"})
         QTest::newRow(qPrintable(QStringLiteral("talker %1").arg(QLatin1String(talker))))
             << QByteArrayList{nmeaSentence(talker + body)} << R << lon << lat << 22 << 84 << 0 << 0
             << QByteArray("123519") << QByteArray("230394");
-    QTest::newRow("GN altitude") << QByteArrayList{nmeaSentence("GNGGA,1,4807.038,N,01131.000,E,1,08,0.9,77.9,M,,,,")}
-                                 << G << 0 << 0 << 0 << 0 << 0 << 77 << QByteArray() << QByteArray();
+    for (const char *talker : {"GN", "IN", "II"})
+        QTest::newRow(qPrintable(QStringLiteral("%1 altitude").arg(QLatin1String(talker))))
+            << QByteArrayList{nmeaSentence(talker + QByteArray("GGA,1,4807.038,N,01131.000,E,1,08,0.9,77.9,M,,,,"))}
+            << G << 0 << 0 << 0 << 0 << 0 << 77 << QByteArray() << QByteArray();
 
     const auto ignoredRow = [&](const char *name, const QByteArray &line) {
         QTest::newRow(name) << QByteArrayList{line} << I << 0 << 0 << 0 << 0 << 0 << 0 << QByteArray()

@@ -1,8 +1,9 @@
 // The serial poll of the window over a real pseudo-terminal linked as the
 // serial device under a temporary device root: the line set-up, lines that
 // arrive in pieces, a burst handled as its newest position, a silent
-// receiver, a receiver that goes away and comes back, and the give-up after
-// a minute of failed opens.
+// receiver, a receiver that goes away and comes back, the descriptor closed
+// on every way it is dropped (and descriptor 0 taken as a good one), a 64 KB
+// backlog read in one tick, and the give-up after a minute of failed opens.
 #include "GpsSerialPoll.h"
 #include "GpsTestSupport.h"
 #include "MapBTGPS.h"
@@ -15,13 +16,28 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 const QString kTracks = QStringLiteral("/diska/MyPrograms");
+
+// Descriptors of this process open on `target` (a file, or a terminal by
+// its /dev/pts path; once the other side has closed, the kernel shows the
+// terminal as deleted).
+int descriptorsOn(const QString &target)
+{
+    int n = 0;
+    for (const QFileInfo &entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        const QString open = entry.symLinkTarget();
+        n += open == target || open == target + QStringLiteral(" (deleted)");
+    }
+    return n;
+}
 
 QByteArrayList trackLines(const TempDeviceRoot &root)
 {
@@ -55,12 +71,16 @@ private slots:
     void setUpOperations_data();
     void setUpOperations();
     void lineConfiguredAtOpen();
+    void descriptorClosedWhenDropped_data();
+    void descriptorClosedWhenDropped();
+    void openWithStandardInputClosed();
     void lineArrivingInPieces();
     void burstGivesItsNewestPosition_data();
     void burstGivesItsNewestPosition();
     void silentReceiverKeepsTheTickShort();
     void receiverGoesAwayAndComesBack();
     void endOfDataIsALostLink();
+    void backlogGivesItsNewestPositionInOneTick();
     void shortLinesAreNoSentences_data();
     void shortLinesAreNoSentences();
     void givesUpAfter61FailedOpens();
@@ -79,13 +99,15 @@ void TestSerialLink::setUpOperations_data()
     QTest::addColumn<bool>("odd");
     QTest::addColumn<bool>("twoStops");
     QTest::addColumn<bool>("inputCheck");
-    QTest::newRow("8N1") << 8 << 1 << int('N') << true << false << false << false;
-    QTest::newRow("8O1") << 8 << 1 << int('o') << true << true << false << true;
-    QTest::newRow("7E2") << 7 << 2 << int('E') << true << false << true << true;
-    QTest::newRow("8S1") << 8 << 1 << int('s') << true << false << false << false;
-    QTest::newRow("9 data bits") << 9 << 1 << int('N') << false << false << false << false;
-    QTest::newRow("3 stop bits") << 8 << 3 << int('N') << false << false << false << false;
-    QTest::newRow("parity X") << 8 << 1 << int('X') << false << false << false << false;
+    QTest::addColumn<bool>("fromOdd"); // the line had odd parity before
+    QTest::newRow("8N1") << 8 << 1 << int('N') << true << false << false << false << false;
+    QTest::newRow("8O1") << 8 << 1 << int('o') << true << true << false << true << false;
+    QTest::newRow("7E2") << 7 << 2 << int('E') << true << false << true << true << false;
+    QTest::newRow("8E1 after odd parity") << 8 << 1 << int('e') << true << false << false << true << true;
+    QTest::newRow("8S1") << 8 << 1 << int('s') << true << false << false << false << false;
+    QTest::newRow("9 data bits") << 9 << 1 << int('N') << false << false << false << false << false;
+    QTest::newRow("3 stop bits") << 8 << 3 << int('N') << false << false << false << false << false;
+    QTest::newRow("parity X") << 8 << 1 << int('X') << false << false << false << false << false;
 }
 
 void TestSerialLink::setUpOperations()
@@ -94,6 +116,7 @@ void TestSerialLink::setUpOperations()
     QFETCH(int, stopBits);
     QFETCH(int, parity);
     QFETCH(bool, applied);
+    QFETCH(bool, fromOdd);
     TempDeviceRoot root;
     FakeReceiver receiver(root);
     QVERIFY(receiver.isOpen());
@@ -104,6 +127,12 @@ void TestSerialLink::setUpOperations()
     worker.set_speed(fd, 4800);
     termios before{};
     tcgetattr(fd, &before);
+    if (fromOdd) {
+        before.c_cflag |= PARENB | PARODD;
+        QCOMPARE(tcsetattr(fd, TCSANOW, &before), 0);
+        tcgetattr(fd, &before);
+        QVERIFY(before.c_cflag & PARODD);
+    }
     QCOMPARE(worker.set_Parity(fd, dataBits, stopBits, parity), applied);
     termios after{};
     tcgetattr(fd, &after);
@@ -140,6 +169,75 @@ void TestSerialLink::lineConfiguredAtOpen()
     delete w;
     QCOMPARE(fcntl(fd, F_GETFD), -1);
     QCOMPARE(errno, EBADF);
+}
+
+void TestSerialLink::descriptorClosedWhenDropped_data()
+{
+    QTest::addColumn<QString>("drop");
+    // The terminal no longer answers (its settings cannot be read).
+    QTest::newRow("receiver gone") << QStringLiteral("hang-up");
+    // The settings still read, the wait for input reports the hang-up: a
+    // pseudo-terminal's master side whose other side has closed.
+    QTest::newRow("hang-up seen while waiting") << QStringLiteral("hang-up while waiting");
+    QTest::newRow("set-up refused after the open") << QStringLiteral("device is a plain file");
+}
+
+// Every way the poll drops its descriptor closes it: afterwards no
+// descriptor of the process is open on the device.
+void TestSerialLink::descriptorClosedWhenDropped()
+{
+    QFETCH(QString, drop);
+    TempDeviceRoot root;
+    std::optional<FakeReceiver> receiver;
+    QString device; // what the window's descriptor is open on
+    OrvaneUI w;
+    if (drop == u"device is a plain file") {
+        device = root.place(QStringLiteral("/dev/rfcomm0"));
+        QVERIFY(writeFileBytes(device, "not a terminal"));
+    } else {
+        receiver.emplace(root);
+        QVERIFY(receiver->isOpen());
+        device = QFile::symLinkTarget(root.path() + QStringLiteral("/dev/rfcomm0"));
+        w.OpenRfcomm0();
+        QVERIFY(w.serialFd >= 0);
+        receiver->hangUp();
+    }
+    if (drop == u"hang-up while waiting") {
+        int master = -1, slave = -1;
+        QCOMPARE(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        ::close(slave);
+        QCOMPARE(::dup2(master, w.serialFd), w.serialFd);
+        ::close(master);
+        device = QStringLiteral("/dev/ptmx");
+    }
+    if (w.serialFd >= 0)
+        QCOMPARE(descriptorsOn(device), 1);
+    w.OpenRfcomm0();
+    QCOMPARE(w.serialFd, -1);
+    QCOMPARE(descriptorsOn(device), 0);
+    QCOMPARE(w.openAttempts, 0); // the open worked, so no failure is counted
+}
+
+// With standard input closed, the device's descriptor is 0: a working one.
+void TestSerialLink::openWithStandardInputClosed()
+{
+    TempDeviceRoot root;
+    FakeReceiver receiver(root);
+    const int savedInput = ::dup(STDIN_FILENO);
+    QVERIFY(savedInput > 0);
+    ::close(STDIN_FILENO);
+    {
+        OrvaneUI w;
+        w.OpenRfcomm0();
+        const int fd = w.serialFd;
+        receiver.send(nmeaEpoch(1, 77));
+        w.OpenRfcomm0();
+        ::dup2(savedInput, STDIN_FILENO); // put back before any check can end the test
+        ::close(savedInput);
+        QCOMPARE(fd, 0);
+        QCOMPARE(w.openAttempts, 0);
+        QCOMPARE(w.gpsHeight, 77);
+    }
 }
 
 void TestSerialLink::lineArrivingInPieces()
@@ -261,6 +359,32 @@ void TestSerialLink::endOfDataIsALostLink()
     QVERIFY(first.haveFix);
     QVERIFY(!first.linkGone); // the data came first
     QVERIFY(poll.tick(ends[0]).linkGone);
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+// A receiver that ran ahead of the window: 64 KB of sentences wait. The
+// tick reads them all and shows the newest position (a pseudo-terminal
+// holds only about 11 KB before its writer waits, so a socket stands in).
+void TestSerialLink::backlogGivesItsNewestPositionInOneTick()
+{
+    int ends[2];
+    QCOMPARE(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    int buffer = 256 * 1024;
+    setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+    QByteArray backlog;
+    int seconds = 0;
+    while (backlog.size() < 64 * 1024) {
+        ++seconds;
+        backlog += nmeaEpoch(seconds, seconds);
+    }
+    QCOMPARE(::write(ends[1], backlog.constData(), size_t(backlog.size())), ssize_t(backlog.size()));
+    GpsSerialPoll poll;
+    const GpsTickResult tick = poll.tick(ends[0]);
+    QVERIFY(tick.haveFix);
+    QCOMPARE(tick.fix.height, seconds); // the altitude of the last second, before its RMC
+    QCOMPARE(tick.fix.lat, 48 * 10000000 + (seconds % 60) * 166666 + 6333);
     ::close(ends[0]);
     ::close(ends[1]);
 }

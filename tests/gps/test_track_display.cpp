@@ -3,6 +3,7 @@
 // result stays shown.
 #include "GpsTestSupport.h"
 #include "MapFixtures.h"
+#include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUI.h"
 #include "ResultDisplay.h"
@@ -51,6 +52,16 @@ struct MapWindow : OrvaneUI
     }
 };
 
+// Pixels of the track's highlight colour in the view's rendered image.
+int highlightPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == qRgb(255, 0, 0);
+    return n;
+}
+
 void chooseTrack(int row, QStringList *listed)
 {
     answerNextModal([=](QWidget *w) {
@@ -75,6 +86,7 @@ private slots:
     void filesOfOddShapes();
     void fileThatCannotBeOpened();
     void chosenFromTheList();
+    void chosenTrackIsDrawnWithoutAReceiver();
     void trackNamedInGbk();
     void needsAMap();
     void trackAndSearchResultReplaceEachOther();
@@ -153,6 +165,22 @@ void TestTrackDisplay::chosenFromTheList()
     chooseTrack(-1, &listed); // Cancel
     w.SelectGpsLog();
     QCOMPARE(w.points(), (QList<QPoint>{{1, 2}}));
+}
+
+// Nothing but the choice paints: no receiver sends, the stylus rests. The
+// chosen track is on screen within a second all the same.
+void TestTrackDisplay::chosenTrackIsDrawnWithoutAReceiver()
+{
+    MapWindow w;
+    w.placeTrack("a.txt", "a,b,1162500000,392500000,0,0,0\n");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(!w.core->needRedraw); // the map as first drawn, without the track
+    QCOMPARE(highlightPixels(w.core->mapImage), 0);
+    QStringList listed;
+    chooseTrack(0, &listed);
+    w.SelectGpsLog();
+    QTRY_VERIFY_WITH_TIMEOUT(highlightPixels(w.core->mapImage) == 16, 1000); // one 4 by 4 square
 }
 
 // A track named in GBK (not valid UTF-8): the list shows its name decoded

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 #include <csignal>
+#include <ctime>
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(GpsFix)
@@ -96,6 +97,7 @@ private slots:
     void startTwiceKeepsTheFirstRecording();
     void stopWithoutStart();
     void takenNamesStayIntact();
+    void namedAfterTheLocalTime();
     void folderThatCannotHoldTheFile();
     void lineThatCannotBeWritten();
 };
@@ -220,6 +222,30 @@ void TestTrackRecording::stopWithoutStart()
     w.stop();
     QCOMPARE(w.texts, QStringList{QStringLiteral("Record Success")});
     QCOMPARE(folderContents(w.folder()), (QMap<QString, QByteArray>{{"older.txt", "1,2,3,4,5,6,7\n"}}));
+}
+
+// The phone's clock shows local time, and so do the names: in Beijing
+// (UTC+8, no summer time) a recording is named eight hours after UTC.
+void TestTrackRecording::namedAfterTheLocalTime()
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+    Recorder w;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(8 * 3600);
+    w.start();
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(8 * 3600);
+    w.stop();
+    if (hadZone)
+        qputenv("TZ", oldZone);
+    else
+        qunsetenv("TZ");
+    tzset();
+    const QStringList files = QDir(w.folder()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QStringList expected{trackBaseName(before) + ".txt", trackBaseName(after) + ".txt"};
+    QVERIFY2(expected.contains(files.first()), qPrintable(files.first() + " not " + expected.join(" or ")));
 }
 
 void TestTrackRecording::takenNamesStayIntact()

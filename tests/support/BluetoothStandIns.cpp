@@ -47,16 +47,41 @@ QString BluetoothStandIns::toolFolder() const
     return m_root + QLatin1String(kToolFolder);
 }
 
-QList<QStringList> BluetoothStandIns::calls() const
+namespace {
+// The log's lines as fields: the time stamp, the program, its arguments.
+QList<QStringList> logLines(const QString &path)
 {
-    QFile log(m_work.filePath(QStringLiteral("calls.log")));
-    QList<QStringList> calls;
+    QFile log(path);
+    QList<QStringList> lines;
     if (!log.open(QIODevice::ReadOnly))
-        return calls;
+        return lines;
     for (const QByteArray &line : log.readAll().split('\n'))
         if (!line.isEmpty())
-            calls << QString::fromLocal8Bit(line).split(u'\t');
+            lines << QString::fromLocal8Bit(line).split(u'\t');
+    return lines;
+}
+} // namespace
+
+QList<QStringList> BluetoothStandIns::calls() const
+{
+    QList<QStringList> calls = logLines(m_work.filePath(QStringLiteral("calls.log")));
+    for (QStringList &call : calls)
+        call.removeFirst();
     return calls;
+}
+
+QList<double> BluetoothStandIns::callTimes() const
+{
+    QList<double> times;
+    for (const QStringList &call : logLines(m_work.filePath(QStringLiteral("calls.log"))))
+        times << call.first().toDouble();
+    return times;
+}
+
+double BluetoothStandIns::uptime()
+{
+    QFile clock(QStringLiteral("/proc/uptime"));
+    return clock.open(QIODevice::ReadOnly) ? clock.readAll().split(' ').first().toDouble() : 0;
 }
 
 void BluetoothStandIns::clearCalls()

@@ -27,6 +27,10 @@ public:
     // The recorded calls in order, each the program (its path; the bare name
     // for the PATH stand-ins) followed by its arguments.
     QList<QStringList> calls() const;
+    // When each call began, in seconds of the clock since boot, to 1/100 s.
+    QList<double> callTimes() const;
+    // The same clock now.
+    static double uptime();
     void clearCalls();
 
     // A file the stand-in named by `variable` (ORVANE_PS_LISTING for ps,

@@ -83,9 +83,11 @@ deb=$(ls "$work/package"/orvane_*.deb 2>/dev/null | head -n 1)
 [ "$(dpkg-deb -f "$deb" Package)" = orvane ] || fail "the package is not named orvane"
 [ "orvanetool $(dpkg-deb -f "$deb" Version)" = "$("$tool" --version)" ] || fail "package and program versions differ"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-unifont libqt6widgets6 libqt6core5compat6 libgdal; do
+for needed in fonts-unifont libqt6widgets6 libqt6core5compat6 libgdal libgps; do
   case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
+# gpsd's client library at run time only, not its development files.
+case "$depends" in *libgps-dev*) fail "Depends names libgps-dev: $depends" ;; esac
 dpkg-deb -c "$deb" >"$work/contents"
 for f in ./usr/bin/orvane ./usr/bin/orvanetool ./usr/share/orvane/res/osm-style.json \
          ./usr/share/orvane/scripts/make-demo-root ./usr/share/doc/orvane/ODbL-1.0.txt; do

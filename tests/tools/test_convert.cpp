@@ -261,7 +261,15 @@ private slots:
         QTest::newRow("not a source") << QByteArray("this is not geodata") << plainStyle << QStringList()
                                       << QByteArray("not a vector source GDAL can read");
         QTest::newRow("nothing matched") << point << QByteArray(R"({"layers":[{"name":"l","kind":"line"}]})")
-                                         << QStringList() << QByteArray("nothing to write");
+                                         << QStringList()
+                                         << QByteArray("nothing to write (source layers: refused; the style takes: "
+                                                       "l from any source layer)\n");
+        QTest::newRow("no source layer of the style")
+            << point << QByteArray(R"({"layers":[{"name":"c","kind":"point","from":["ne_*_places","cities"]},)"
+                                   R"({"name":"d","kind":"point","from":["x"]}]})")
+            << QStringList()
+            << QByteArray("nothing to write (source layers: refused; the style takes: c from ne_*_places or cities, "
+                          "d from x)\n");
         QTest::newRow("everything clipped") << point << plainStyle << QStringList{"--clip", "0,0,1,1"}
                                             << QByteArray("nothing to write");
         QTest::newRow("bad clip") << point << plainStyle << QStringList{"--clip", "10,0,5,1"}
@@ -325,10 +333,31 @@ private slots:
                                  << QByteArray("OpenStreetMap contributors");
         QTest::newRow("osm") << QStringList{"--style", "osm"} << "city.osm" << osm << "main roads"
                              << QByteArray("OpenStreetMap contributors");
+        // A named place is a place name, not a place of interest.
+        const auto node = [](const QByteArray &tags) {
+            return R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6" generator="test">
+ <node id="1" version="1" lat="47.1410000" lon="9.5210000">)" + tags + R"(<tag k="name" v="f"/></node>
+</osm>
+)";
+        };
+        QTest::newRow("osm town") << QStringList() << "town.osm" << node(R"(<tag k="place" v="town"/>)")
+                                  << "place names" << QByteArray("OpenStreetMap contributors");
+        QTest::newRow("osm bakery") << QStringList() << "shop.osm" << node(R"(<tag k="shop" v="bakery"/>)")
+                                    << "places of interest" << QByteArray("OpenStreetMap contributors");
         // A GeoJSON file's layer is named after the file, as a Natural Earth shapefile's is.
         QTest::newRow("naturalearth") << QStringList{"--style", "naturalearth"} << "naturalearth_cities.geojson"
                                       << collection({feature("f", R"({"type":"Point","coordinates":[116.3,40.0]})")})
                                       << "capitals" << QByteArray("Made with Natural Earth");
+        // Natural Earth's own file names, at any scale.
+        const QByteArray country = collection({feature("f", R"({"type":"Polygon","coordinates":[[[116,40],[117,40],[117,41],[116,40]]]})")});
+        const QByteArray place = collection({feature("f", R"({"type":"Point","coordinates":[116.3,40.0]})")});
+        for (const char *name : {"ne_110m_admin_0_countries", "ne_10m_admin_0_countries_lakes", "naturalearth_lowres"})
+            QTest::newRow(name) << QStringList{"--style", "naturalearth"} << QString::fromLatin1(name) + ".geojson"
+                                << country << "countries" << QByteArray("Made with Natural Earth");
+        for (const char *name : {"ne_110m_populated_places", "ne_10m_populated_places_simple"})
+            QTest::newRow(name) << QStringList{"--style", "naturalearth"} << QString::fromLatin1(name) + ".geojson"
+                                << place << "capitals" << QByteArray("Made with Natural Earth");
     }
 
     void shippedStyles()
@@ -418,6 +447,37 @@ private slots:
         QCOMPARE(coords.mid(0, 4), (QList<qint64>{1163020000, 400050000, riverEnd, 400050000}));
     }
 
+    // Node ids out of order, as an editor saves its new nodes: the whole file
+    // converts, its way included, with no word of GDAL's complaint; also with
+    // --keep-going, which would otherwise keep only what came before it.
+    void unsortedNodeIds_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("plain") << QStringList();
+        QTest::newRow("--keep-going") << QStringList{"--keep-going"};
+    }
+
+    void unsortedNodeIds()
+    {
+        QFETCH(QStringList, extra);
+        const QString osm = m_dir.filePath("unsorted.osm");
+        writeFile(osm, R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6" generator="test">
+ <node id="3" version="1" lat="47.1410000" lon="9.5210000"><tag k="place" v="town"/><tag k="name" v="Vaduz"/></node>
+ <node id="1" version="1" lat="47.1400000" lon="9.5200000"/>
+ <node id="2" version="1" lat="47.1420000" lon="9.5230000"/>
+ <way id="10" version="1"><nd ref="2"/><nd ref="1"/><tag k="highway" v="primary"/><tag k="name" v="Road"/></way>
+</osm>
+)");
+        const QString map = m_dir.filePath("unsorted.mapdata");
+        const ToolRun r = orvanetool(QStringList{"convert", osm, "--out", map} + extra);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.err, QByteArray());
+        const auto features = featuresByName(info(map));
+        QCOMPARE(features.value("Vaduz").value("layer").toString(), QStringLiteral("place names"));
+        QCOMPARE(ints(features.value("Road").value("coords")), (QList<qint64>{95230000, 471420000, 95200000, 471400000}));
+    }
+
     // The real OpenStreetMap extract of the demo map, with the shipped style:
     // it converts, draws with labels and is found by a Chinese street name.
     void beijing()
@@ -454,6 +514,29 @@ private slots:
         const ToolRun found = orvanetool({"search", map, QString::fromUtf8("清华西路")});
         QVERIFY2(found.exitCode == 0, found.err.constData());
         QVERIFY(QString::fromUtf8(found.out).contains(QString::fromUtf8("清华西路")));
+    }
+
+    // A layer whose records go through the temporary file in many chunks
+    // (a style of very many layers gets the smallest) holds the same
+    // features as when they all stay in memory.
+    void spilledLayerKeepsItsFeatures()
+    {
+        const QString osm = QStringLiteral(ORVANE_SOURCE_DIR "/data/beijing-haidian-pku-tsinghua.osm");
+        const QByteArray everything = R"({ "name": "everything", "kind": "line", "colour": "#000000", "rings": true })";
+        QByteArray many = R"({"layers": [)" + everything;
+        for (int i = 0; i < 1500; ++i)
+            many += R"(, { "name": "none", "kind": "point", "where": { "no such key": "*" } })";
+        writeFile(m_dir.filePath("one.json"), R"({"layers": [)" + everything + "]}");
+        writeFile(m_dir.filePath("many.json"), many + "]}");
+        QJsonArray layerFeatures[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString map = m_dir.filePath(QStringLiteral("spill%1.mapdata").arg(i));
+            const ToolRun r = orvanetool({"convert", osm, "--style", m_dir.filePath(i ? "many.json" : "one.json"), "--out", map});
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            layerFeatures[i] = info(map).value("layers").toArray().at(0).toObject().value("features").toArray();
+        }
+        QVERIFY(layerFeatures[0].size() > 1000); // well over the smallest chunk's worth of records
+        QCOMPARE(layerFeatures[1], layerFeatures[0]);
     }
 
 private:

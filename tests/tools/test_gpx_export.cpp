@@ -16,10 +16,30 @@
 
 namespace {
 const char kGpx11[] = "http://www.topografix.com/GPX/1/1";
+const char kTrackPointExtension[] = "http://www.garmin.com/xmlschemas/TrackPointExtension/v2";
 
-// The trkpt of a GPX document as "lat lon ele time" ("-" for no time), after
-// checking its frame: a well-formed GPX 1.1 document with one trk holding one
-// trkseg, and nothing else in a point.
+// A point's <extensions>: one TrackPointExtension v2 holding speed and then
+// course, as "speed course"; anything else is a problem.
+QString speedAndCourse(QXmlStreamReader &xml, QString *problem)
+{
+    QStringList values;
+    if (!xml.readNextStartElement() || xml.name() != u"TrackPointExtension"
+        || xml.namespaceUri() != QLatin1String(kTrackPointExtension))
+        *problem = QStringLiteral("extensions without a TrackPointExtension v2");
+    while (xml.readNextStartElement()) {
+        if (xml.namespaceUri() != QLatin1String(kTrackPointExtension))
+            *problem = QStringLiteral("an extension element outside TrackPointExtension v2");
+        values << xml.name().toString() + u'=' + xml.readElementText();
+    }
+    xml.skipCurrentElement(); // </extensions>
+    if (values.size() != 2 || !values[0].startsWith(u"speed=") || !values[1].startsWith(u"course="))
+        *problem = QStringLiteral("an extension of ") + values.join(u' ');
+    return values.join(u' ');
+}
+
+// The trkpt of a GPX document as "lat lon ele time speed=S course=C" ("-"
+// for no time), after checking its frame: a well-formed GPX 1.1 document with
+// one trk holding one trkseg, and nothing else in a point.
 QStringList gpxPoints(const QByteArray &gpx, QString *problem)
 {
     QXmlStreamReader xml(gpx);
@@ -34,6 +54,8 @@ QStringList gpxPoints(const QByteArray &gpx, QString *problem)
             continue;
         if (xml.namespaceUri() != QLatin1String(kGpx11))
             *problem = QStringLiteral("an element outside GPX 1.1: ") + xml.name().toString();
+        if (open.isEmpty() && xml.namespaceDeclarations().size() != 2)
+            *problem = QStringLiteral("namespaces declared: %1").arg(xml.namespaceDeclarations().size());
         const QString name = xml.name().toString();
         if (open.isEmpty() && (name != u"gpx" || xml.attributes().value("version") != u"1.1"
                                || xml.attributes().value("creator").isEmpty()))
@@ -44,18 +66,22 @@ QStringList gpxPoints(const QByteArray &gpx, QString *problem)
             open.append(name);
             continue;
         }
-        QString ele, time = QStringLiteral("-");
+        QString ele, time = QStringLiteral("-"), extension;
         const QString lat = xml.attributes().value("lat").toString();
         const QString lon = xml.attributes().value("lon").toString();
         while (xml.readNextStartElement()) {
+            if (!extension.isEmpty())
+                *problem = QStringLiteral("<%1> after the extensions").arg(xml.name());
             if (xml.name() == u"ele")
                 ele = xml.readElementText();
             else if (xml.name() == u"time")
                 time = xml.readElementText();
+            else if (xml.name() == u"extensions")
+                extension = speedAndCourse(xml, problem);
             else
                 *problem = QStringLiteral("a point holds <%1>").arg(xml.name());
         }
-        points << QStringList{lat, lon, ele, time}.join(u' ');
+        points << QStringList{lat, lon, ele, time, extension}.join(u' ');
     }
     if (xml.hasError())
         *problem = xml.errorString();
@@ -86,9 +112,8 @@ const QByteArray kMixedTrack = "235959.5,311299,-1223263923,-476619790,3,90,-12\
                                "000002.125,010100,1530523281,-272108658,0,0,3\r\n"
                                ",,115166646,481172995,22,84,545\n";
 
-// A track file's lines as the fixes gpx gives for them: with a fix, speed and
-// heading 0 (GPX 1.1 has no place for them).
-QByteArray pointsOnly(const QByteArray &track)
+// A track file's lines with a fix, as gpx gives them.
+QByteArray pointsWithFix(const QByteArray &track)
 {
     QByteArray lines;
     for (QByteArray line : track.split('\n')) {
@@ -97,7 +122,6 @@ QByteArray pointsOnly(const QByteArray &track)
         QByteArrayList f = line.split(',');
         if (f.size() != 7 || f[2] == "0" || f[3] == "0" || f[2].toInt() == 0 || f[3].toInt() == 0)
             continue;
-        f[4] = f[5] = "0";
         lines += f.join(',') + '\n';
     }
     return lines;
@@ -166,6 +190,7 @@ private slots:
     void points_data();
     void points();
     void backThroughTrack();
+    void receiverGpxRoundTrip();
     void gpsbabelAgrees_data();
     void gpsbabelAgrees();
 
@@ -181,36 +206,37 @@ void TestGpxExport::points_data()
     QTest::addColumn<int>("outOfRange");
 
     QTest::newRow("recorded line") << QByteArray("123519,230394,115166646,481172995,22,84,545\n")
-                                   << QStringList{"48.1172995 11.5166646 545 1994-03-23T12:35:19Z"} << 0 << 0;
+                                   << QStringList{"48.1172995 11.5166646 545 1994-03-23T12:35:19Z speed=11.318 course=84"} << 0 << 0;
     QTest::newRow("south and west, below the sea")
         << QByteArray("123520,230394,-1223263923,-476619790,0,286,-12\n")
-        << QStringList{"-47.6619790 -122.3263923 -12 1994-03-23T12:35:20Z"} << 0 << 0;
+        << QStringList{"-47.6619790 -122.3263923 -12 1994-03-23T12:35:20Z speed=0.000 course=286"} << 0 << 0;
     QTest::newRow("a unit off zero") << QByteArray("120000,010107,-5,7,0,0,0\n")
-                                     << QStringList{"0.0000007 -0.0000005 0 2007-01-01T12:00:00Z"} << 0 << 0;
+                                     << QStringList{"0.0000007 -0.0000005 0 2007-01-01T12:00:00Z speed=0.000 course=0"} << 0 << 0;
     QTest::newRow("day and year change, decimals")
-        << QByteArray("235959.5,311279,10,20,0,0,1\n000000.250,010180,11,21,0,0,2\n")
-        << QStringList{"0.0000020 0.0000010 1 2079-12-31T23:59:59.5Z", "0.0000021 0.0000011 2 1980-01-01T00:00:00.250Z"}
+        << QByteArray("235959.5,311279,10,20,1,359,1\n000000.250,010180,11,21,1000,-5,2\n")
+        << QStringList{"0.0000020 0.0000010 1 2079-12-31T23:59:59.5Z speed=0.514 course=359",
+                       "0.0000021 0.0000011 2 1980-01-01T00:00:00.250Z speed=514.444 course=-5"}
         << 0 << 0;
     QTest::newRow("unreadable times keep the position")
         << QByteArray("12:35,230394,1,2,0,0,0\n123519,,3,4,0,0,0\n123519,320394,5,6,0,0,0\n,,7,8,0,0,0\n")
-        << QStringList{"0.0000002 0.0000001 0 -", "0.0000004 0.0000003 0 -", "0.0000006 0.0000005 0 -",
-                       "0.0000008 0.0000007 0 -"}
+        << QStringList{"0.0000002 0.0000001 0 - speed=0.000 course=0", "0.0000004 0.0000003 0 - speed=0.000 course=0",
+                       "0.0000006 0.0000005 0 - speed=0.000 course=0", "0.0000008 0.0000007 0 - speed=0.000 course=0"}
         << 0 << 0;
     QTest::newRow("without a fix")
         << QByteArray("123519,230394,0,0,0,0,0\n123519,230394,0,5,0,0,0\n123519,230394,5,0,0,0,0\n"
                       "123519,230394,1,1,0,0,0\n")
-        << QStringList{"0.0000001 0.0000001 0 1994-03-23T12:35:19Z"} << 3 << 0;
+        << QStringList{"0.0000001 0.0000001 0 1994-03-23T12:35:19Z speed=0.000 course=0"} << 3 << 0;
     QTest::newRow("damaged lines")
         << QByteArray("bad\n\n123519,230394,abc,481172995\n123519,230394,115166646\n"
                       "123519,230394,115166646,481172995,1,2,3\r\n")
-        << QStringList{"48.1172995 11.5166646 3 1994-03-23T12:35:19Z"} << 4 << 0;
+        << QStringList{"48.1172995 11.5166646 3 1994-03-23T12:35:19Z speed=0.514 course=2"} << 4 << 0;
     QTest::newRow("bytes that are not text")
         << QByteArray("\x01<&\"\xff]]>,\x80\x00,115166646,481172995,1,2,3", 37)
-        << QStringList{"48.1172995 11.5166646 3 -"} << 0 << 0;
+        << QStringList{"48.1172995 11.5166646 3 - speed=0.514 course=2"} << 0 << 0;
     QTest::newRow("beyond the ranges of degrees")
         << QByteArray("1,010100,1800000000,-900000000,0,0,0\n1,010100,1800000001,1,0,0,0\n1,010100,1,-900000001,0,0,0\n"
                       "1,010100,-2147483648,2147483647,0,0,0\n")
-        << QStringList{"-90.0000000 180.0000000 0 -"} << 0 << 3;
+        << QStringList{"-90.0000000 180.0000000 0 - speed=0.000 course=0"} << 0 << 3;
     QTest::newRow("empty file") << QByteArray() << QStringList() << 0 << 0;
 }
 
@@ -230,8 +256,8 @@ void TestGpxExport::points()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-// A track that went out as GPX comes back with every point, time and date as
-// it was; only speed and heading stay behind.
+// A track that went out as GPX comes back with every point, time, date,
+// speed and heading as it was.
 void TestGpxExport::backThroughTrack()
 {
     const QString track = m_dir.filePath("mixed.txt");
@@ -242,7 +268,33 @@ void TestGpxExport::backThroughTrack()
     QCOMPARE(out.err, leftOutLines(2));
     const ToolRun back = runOrvanetool({"track", gpx, "--out", "-"});
     QCOMPARE(back.exitCode, 0);
-    QCOMPARE(back.out, pointsOnly(kMixedTrack));
+    QCOMPARE(back.out, pointsWithFix(kMixedTrack));
+}
+
+// A receiver's GPX with speed and course in the extension and no elevation
+// keeps them through track, gpx and track again (its height becomes 0).
+void TestGpxExport::receiverGpxRoundTrip()
+{
+    const QString source = m_dir.filePath("receiver.gpx");
+    QVERIFY(writeFileBytes(source,
+                           "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"receiver\"\n"
+                           "     xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v2\"><trk><trkseg>\n"
+                           "<trkpt lat=\"48.1172995\" lon=\"11.5166646\"><time>1994-03-23T12:35:19Z</time>"
+                           "<extensions><gpxtpx:TrackPointExtension><gpxtpx:speed>11.5</gpxtpx:speed>"
+                           "<gpxtpx:course>84.4</gpxtpx:course></gpxtpx:TrackPointExtension></extensions></trkpt>\n"
+                           "<trkpt lat=\"48.1173\" lon=\"11.5167\"><time>1994-03-23T12:35:20Z</time>"
+                           "<extensions><gpxtpx:TrackPointExtension><gpxtpx:speed>0.3</gpxtpx:speed>"
+                           "<gpxtpx:course>359.7</gpxtpx:course></gpxtpx:TrackPointExtension></extensions></trkpt>\n"
+                           "</trkseg></trk></gpx>\n"));
+    const QByteArray expected = "123519,230394,115166646,481172995,22,84,0\n123520,230394,115167000,481173000,1,0,0\n";
+    const ToolRun first = runOrvanetool({"track", source, "--out", "-"});
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(first.out, expected);
+    const ToolRun gpx = runOrvanetool({"gpx", "-"}, 60000, first.out);
+    QCOMPARE(gpx.exitCode, 0);
+    const ToolRun again = runOrvanetool({"track", "-", "--out", "-"}, 60000, gpx.out);
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.out, expected);
 }
 
 void TestGpxExport::gpsbabelAgrees_data()
@@ -276,7 +328,7 @@ void TestGpxExport::gpsbabelAgrees()
     const QList<BabelPoint> babel = babelPoints(gpx, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-    const QByteArrayList lines = pointsOnly(readFileBytes(track)).split('\n');
+    const QByteArrayList lines = pointsWithFix(readFileBytes(track)).split('\n');
     QCOMPARE(babel.size(), lines.size() - 1); // the last is empty
     for (qsizetype i = 0; i < babel.size(); ++i) {
         const QByteArrayList f = lines.at(i).split(',');

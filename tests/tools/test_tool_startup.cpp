@@ -1,7 +1,7 @@
 // orvanetool subcommands that draw nothing start without the GUI platform:
 // with no platform to be had at all, they work as ever and say nothing more;
-// they load no GUI library, and without the drawing module beside the
-// executable only the drawing commands refuse.
+// they load no GUI library, and none but convert loads GDAL. Without the
+// modules beside the executable only the commands that are theirs refuse.
 #include "ToolRun.h"
 
 #include <QDir>
@@ -18,8 +18,8 @@ private slots:
     void plainCommandsNeedNoPlatform();
     void plainCommandsLoadNoGuiLibrary_data();
     void plainCommandsLoadNoGuiLibrary();
-    void withoutDrawingModule_data();
-    void withoutDrawingModule();
+    void withoutModules_data();
+    void withoutModules();
 
 private:
     QStringList withPaths(QStringList arguments) const;
@@ -87,9 +87,11 @@ void TestToolStartup::plainCommandsLoadNoGuiLibrary()
     QVERIFY(drawing.err.contains("libQt6Gui.so"));
     QVERIFY(plain.err.contains("libQt6Core.so"));
     QVERIFY2(!plain.err.contains("libQt6Gui") && !plain.err.contains("libQt6Widgets"), plain.err.constData());
+    // The converter's module brings GDAL, and only it.
+    QCOMPARE(plain.err.contains("libgdal.so"), arguments.first() == QLatin1String("convert"));
 }
 
-void TestToolStartup::withoutDrawingModule_data()
+void TestToolStartup::withoutModules_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -99,12 +101,18 @@ void TestToolStartup::withoutDrawingModule_data()
                                            QStringLiteral("PNG")} << 2 << refused;
     QTest::newRow("help draw-resources") << QStringList{QStringLiteral("help"), QStringLiteral("draw-resources")} << 2
                                          << refused;
+    if (ORVANE_CONVERTER) {
+        const QByteArray noConverter("orvanetool: the converter cannot be run: ");
+        QTest::newRow("convert") << QStringList{QStringLiteral("convert"), QStringLiteral("MAP"), QStringLiteral("--out"),
+                                                m_dir.filePath(QStringLiteral("converted.mapdata"))} << 2 << noConverter;
+        QTest::newRow("help convert") << QStringList{QStringLiteral("help"), QStringLiteral("convert")} << 2 << noConverter;
+    }
     QTest::newRow("info") << QStringList{QStringLiteral("info"), QStringLiteral("MAP")} << 0 << QByteArray();
     QTest::newRow("usage") << QStringList{QStringLiteral("--help")} << 0 << QByteArray();
 }
 
 // A copy of the executable in a folder with no module beside it.
-void TestToolStartup::withoutDrawingModule()
+void TestToolStartup::withoutModules()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
@@ -118,9 +126,12 @@ void TestToolStartup::withoutDrawingModule()
     qputenv("ORVANETOOL", tool);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.startsWith(err) && r.err.count('\n') == (err.isEmpty() ? 0 : 1), r.err.constData());
-    if (arguments.first() == QLatin1String("--help"))
+    if (arguments.first() == QLatin1String("--help")) {
         QVERIFY(r.out.contains("\n  render ") && r.out.contains("\n  draw-resources "));
+        QCOMPARE(r.out.contains("\n  convert "), bool(ORVANE_CONVERTER));
+    }
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("picture.png"))));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("converted.mapdata"))));
 }
 
 QTEST_GUILESS_MAIN(TestToolStartup)

@@ -46,6 +46,7 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void fromGpx_data();
     void fromGpx();
+    void waypointsTakenAsTheTrack();
     void refused_data();
     void refused();
     void fromNmea_data();
@@ -110,7 +111,6 @@ void TestTrackImport::fromGpx_data()
         << QByteArray("\xef\xbb\xbf<!-- made by hand -->\n<gpx><!-- x --><trk><trkseg><trkpt lat=\"&#49;\" lon=\"2\">"
                       "<time><![CDATA[1994-03-23T12:35:19Z]]></time></trkpt></trkseg></trk></gpx>")
         << QByteArray("123519,230394,20000000,10000000,0,0,0\n");
-    QTest::newRow("no points") << gpx11("<metadata><name>empty</name></metadata>") << QByteArray();
 }
 
 void TestTrackImport::fromGpx()
@@ -126,41 +126,66 @@ void TestTrackImport::fromGpx()
     QTEST(readFileBytes(out), "track");
 }
 
+// --waypoints: the document's own wpt points in file order, with what they
+// carry; tracks and routes, and points of an extension, are left alone.
+void TestTrackImport::waypointsTakenAsTheTrack()
+{
+    const QString source = m_dir.filePath("waypoints.gpx");
+    QVERIFY(writeFileBytes(source, gpx11("<wpt lat=\"48.1172995\" lon=\"11.5166646\"><ele>545</ele>"
+                                         "<time>1994-03-23T12:35:19Z</time><name>a</name></wpt>"
+                                         "<trk><trkseg><trkpt lat=\"9\" lon=\"9\"/></trkseg></trk>"
+                                         "<rte><rtept lat=\"8\" lon=\"8\"/></rte>"
+                                         "<wpt lat=\"-1\" lon=\"-2\"/>"
+                                         "<extensions><wpt lat=\"7\" lon=\"7\"/></extensions>")));
+    const ToolRun run = runOrvanetool({"track", source, "--waypoints", "--out", "-"});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("123519,230394,115166646,481172995,0,0,545\n,,-20000000,-10000000,0,0,0\n"));
+}
+
 void TestTrackImport::refused_data()
 {
     QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("reason"); // after "orvanetool track: SOURCE"
+    const auto row = [](const char *name, const QByteArray &source, const QByteArray &reason,
+                        const QStringList &options = {}) { QTest::newRow(name) << source << options << reason; };
 
-    QTest::newRow("tags that do not match")
-        << QByteArray("<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"></trkseg></trk></gpx>")
-        << QByteArray(": XML error at line 1, column 50: ");
-    QTest::newRow("cut short") << gpx11("<trk><trkseg><trkpt lat=\"1\" lon=\"2\"/>").left(150)
-                               << QByteArray(": XML error at line ");
-    QTest::newRow("another root") << QByteArray("<?xml version=\"1.0\"?><kml xmlns=\"urn:k\"/>")
-                                  << QByteArray(": not a GPX file: its root element is <kml>");
-    QTest::newRow("point without lon") << gpx11("<trk><trkseg>\n<trkpt lat=\"1\"/></trkseg></trk>")
-                                       << QByteArray(": line 4: a <trkpt> without a readable lat and lon");
-    QTest::newRow("latitude beyond 90") << gpx11("<rte><rtept lat=\"90.5\" lon=\"2\"/></rte>")
-                                        << QByteArray(": line 3: a <rtept> without a readable lat and lon");
-    QTest::newRow("text") << QByteArray("hello\n") << QByteArray(" is neither GPX nor an NMEA log with RMC sentences");
-    QTest::newRow("empty") << QByteArray() << QByteArray(" is neither GPX nor an NMEA log with RMC sentences");
-    QTest::newRow("NMEA without RMC")
-        << QByteArray("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n")
-        << QByteArray(" is neither GPX nor an NMEA log with RMC sentences");
-    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff", 4)
-                            << QByteArray(" is neither GPX nor an NMEA log with RMC sentences");
+    row("tags that do not match", "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"></trkseg></trk></gpx>",
+        ": XML error at line 1, column 50: ");
+    row("cut short", gpx11("<trk><trkseg><trkpt lat=\"1\" lon=\"2\"/>").left(150), ": XML error at line ");
+    row("another root", "<?xml version=\"1.0\"?><kml xmlns=\"urn:k\"/>", ": not a GPX file: its root element is <kml>");
+    row("point without lon", gpx11("<trk><trkseg>\n<trkpt lat=\"1\"/></trkseg></trk>"),
+        ": line 4: a <trkpt> without a readable lat and lon");
+    row("latitude beyond 90", gpx11("<rte><rtept lat=\"90.5\" lon=\"2\"/></rte>"),
+        ": line 3: a <rtept> without a readable lat and lon");
+    row("waypoints only", gpx11("<wpt lat=\"1\" lon=\"2\"/><wpt lat=\"3\" lon=\"4\"/><trk><name>t</name></trk>"),
+        ": holds no track or route points, and 2 waypoints (--waypoints takes them as the track)");
+    row("one waypoint", gpx11("<wpt lat=\"1\" lon=\"2\"/>"),
+        ": holds no track or route points, and 1 waypoint (--waypoints takes them as the track)");
+    row("no points", gpx11("<metadata><name>empty</name></metadata>"),
+        ": holds no track or route points, and 0 waypoints");
+    row("empty document", "<gpx/>", ": holds no track or route points, and 0 waypoints");
+    row("no waypoints to take", gpx11("<trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>"),
+        ": holds no waypoints", {"--waypoints"});
+    row("text", "hello\n", " is neither GPX nor an NMEA log with RMC sentences");
+    row("empty", "", " is neither GPX nor an NMEA log with RMC sentences");
+    row("NMEA without RMC", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n",
+        " is neither GPX nor an NMEA log with RMC sentences");
+    row("binary", QByteArray("\x00\x01\x02\xff", 4), " is neither GPX nor an NMEA log with RMC sentences");
 }
 
 // One line of reason, status 2, and the track file as it was.
 void TestTrackImport::refused()
 {
     QFETCH(QByteArray, source);
+    QFETCH(QStringList, options);
     QFETCH(QByteArray, reason);
     const QString in = m_dir.filePath("refused.src");
     const QString out = m_dir.filePath("kept.txt");
     QVERIFY(writeFileBytes(in, source));
     QVERIFY(writeFileBytes(out, kOldTrack));
-    const ToolRun run = runOrvanetool({"track", in, "--out", out});
+    const ToolRun run = runOrvanetool(QStringList{"track", in, "--out", out} + options);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
     const QByteArray start = "orvanetool track: " + QFile::encodeName(in) + reason;

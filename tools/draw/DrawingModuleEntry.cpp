@@ -45,7 +45,7 @@ int run(const char *name, const QStringList &arguments)
     return command ? command->run(arguments) : -1;
 }
 
-const DrawingModule module{ORVANE_VERSION, startApplication, run};
+const DrawingModule module{{ORVANE_VERSION}, startApplication, run};
 } // namespace
 
 DrawingCommand::DrawingCommand(const char *n, Run r) : name(n), run(r)
@@ -62,7 +62,7 @@ const DrawingCommand *DrawingCommand::find(const char *name)
     return nullptr;
 }
 
-extern "C" Q_DECL_EXPORT const DrawingModule *orvanetoolDrawingModule()
+extern "C" Q_DECL_EXPORT const ToolModule *orvanetoolDrawingModule()
 {
     return &module;
 }
