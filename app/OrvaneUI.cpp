@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: what it builds at start-up, where its files live, its menu,
 // the two small commands of the shell (about, help) and the exit command.
 #include "OrvaneUI.h"
@@ -68,6 +69,7 @@ OrvaneUI::OrvaneUI(QWidget *parent, const char *name) : QWidget(parent)
 // a window made and dropped (as the tests do) leaves nothing behind.
 OrvaneUI::~OrvaneUI()
 {
+    stopBluetoothProcesses();
     if (serialFd >= 0)
         ::close(serialFd);
     delete trackStream;

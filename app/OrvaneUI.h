@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "FixFreshness.h"
 #include "GpsSerialPoll.h"
@@ -53,6 +54,10 @@ public:
     // Exit step that stops the Bluetooth daemons, on the UI thread, through a
     // worker object that is never started.
     void stopBluetoothOnExit();
+    // Ends the processes the window started: a running bring-up and rfcomm.
+    void stopBluetoothProcesses();
+    // Shows "Bluetooth busy, wait" and gives true while a bring-up runs.
+    bool bringUpIsBusy();
 
     int toolIndex = -1;
     int mapCode = -1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Bluetooth commands of the window: the button, the scan result and the
 // device dialog, the connection of the chosen receiver, the stop at exit.
 #include "OrvaneUI.h"
@@ -33,8 +34,21 @@ void showWaitBox(OrvaneUI *window, const char *text, int seconds)
 }
 } // namespace
 
+// One bring-up at a time (the wait box may be closed early and the button
+// pressed again): while one runs the user is told so, rather than being
+// shown a scan file still being written or "not found" for a scan never made.
+bool OrvaneUI::bringUpIsBusy()
+{
+    if (!MapBTGPS::bringUpRunning())
+        return false;
+    util->showMsg("Bluetooth busy, wait", this);
+    return true;
+}
+
 void OrvaneUI::menu_btgps()
 {
+    if (bringUpIsBusy())
+        return;
     // A list from an earlier scan is offered at once; the stack is then
     // brought up again before a device is connected.
     if (QFile::exists(scanFilePath(toolFolder()))) {
@@ -109,6 +123,8 @@ void OrvaneUI::startLisiter(QString *address)
         return;
 
     if (!btStarted) {
+        if (bringUpIsBusy())
+            return;
         MapBTGPS::launch(this, false);
         btStarted = 1;
         showWaitBox(this, "BluetoothActivate 20sec", 20);
@@ -131,6 +147,15 @@ void OrvaneUI::startLisiter(QString *address)
 
 void OrvaneUI::stopBluetoothOnExit()
 {
+    stopBluetoothProcesses();
     MapBTGPS worker(this, false);
     worker.killbt();
+}
+
+// What the window started ends with it: a bring-up still running, and the
+// rfcomm of a connection.
+void OrvaneUI::stopBluetoothProcesses()
+{
+    MapBTGPS::stopRunning();
+    stopBackgroundTools();
 }

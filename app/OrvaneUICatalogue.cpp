@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map catalogue: the map list dialog over the two map folders, then the
 // loading screen, and half a second later the read of the chosen map.
 #include "OrvaneUI.h"

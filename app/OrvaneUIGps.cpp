@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GPS commands of the window: the serial poll, follow mode, track
 // recording and track display.
 #include "OrvaneUI.h"

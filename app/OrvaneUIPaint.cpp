@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's paint routine: the map picture of the view with the overlays
 // drawn over it on every paint, in a fixed order (help picture, map, position
 // marker, status panel, loading screen, tool bar, tool frame, rubber band).

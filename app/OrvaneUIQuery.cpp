@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search command: one search window per use, released when it closes.
 #include "OrvaneQueryUI.h"
 #include "OrvaneUI.h"

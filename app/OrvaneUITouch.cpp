@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stylus handling. A press on the tool bar opens the menu or selects a tool;
 // a press in the map area starts a drag whose meaning depends on the tool:
 // 0 zoom in to a rectangle, 1 zoom out from one, 2 pan. All positions are
@@ -60,7 +61,8 @@ void OrvaneUI::mousePressEvent(QMouseEvent *event)
         repaintNow(); // the frame moves to the button
         if (i == G::WholeMap && loadState == 1) {
             core->EntireMap();
-            map_repaint();
+            core->repaintUnlessShown(); // pressed at the whole map: the picture stays
+            repaintNow();
         } else if (i == G::BluetoothGps) {
             menu_btgps();
         }
@@ -91,7 +93,13 @@ void OrvaneUI::mouseReleaseEvent(QMouseEvent *event)
     // The rectangle ends where the stylus last moved, not at the release.
     if (toolIndex == G::ZoomIn || toolIndex == G::ZoomOut)
         core->RectZoomMap(dragStartX, dragStartY, dragCurX, dragCurY, toolIndex);
+    // A pan that never moved the view keeps the picture and the view: a
+    // refresh would raise the view's top edge by a map unit (getScale).
+    const bool unmoved = toolIndex == G::Pan && core->pictureShowsView();
     dragging = 0;
     dragStartX = dragStartY = dragCurX = dragCurY = -1;
-    map_repaint();
+    if (unmoved)
+        repaintNow();
+    else
+        map_repaint();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point: the command line, the phone application object, the one main
 // window, the event loop.
 #include "OrvaneUI.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map list over a hostile map folder of 5,000 entries: 4,990 maps, FIFOs,
 // symbolic link loops, a link to nothing, a folder, an empty file and a file
 // named in GBK. The dialog's whole listing (the folder read by its bytes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the label pass: renders of a dense view (points, lines and regions
 // with Chinese names, plus many features outside the view) with labels on,
 // against the same renders with labels off. The features outside the view are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a map of 1,000,000 features (half the layers decoded at load, half
 // kept raw) against reading the same file into one buffer, each the first
 // thing a fresh process does, and the peak memory of a process that only

@@ -1,4 +1,5 @@
-// NMEA decoding over a long log: a real receiver capture (its "#" lines
+// SPDX-License-Identifier: GPL-3.0-or-later
+// NMEA decoding over a long log, the demo receiver's own track (its "#" lines
 // dropped) repeated to 100 MB and held in memory, decoded against the least
 // any decoder must do with those bytes, finding every line end (memchr from
 // one line end to the next over the same buffer; goal: at most 1.5 times as
@@ -8,9 +9,11 @@
 // throughput, a tenth of its time), and against cat, which only copies the
 // bytes (no goal: what is left beyond the reading); and the start-up,
 // orvanetool nmea of an empty file against gpsdecode of one (goal: at most 3
-// times as long). Last, the cost of one serial tick of the window with 10
-// seconds of sentences pending on a pseudo-terminal (goal: every tick under
-// 5 ms).
+// times as long). Where ../shared is present, the long-log figures again over
+// a real receiver capture, named apart: its GSA and GSV sentences, skipped by
+// the decoder, give another ratio. Last, the cost of one serial tick of the
+// window with 10 seconds of the demo track pending on a pseudo-terminal
+// (goal: every tick under 5 ms).
 #include "BenchSupport.h"
 #include "NmeaDecoder.h"
 #include "OrvaneUI.h"
@@ -28,7 +31,8 @@
 #include <unistd.h>
 
 namespace {
-const char kCapture[] = "nokia-ld-4w.log"; // a Bluetooth receiver: GGA, GSA, GSV, RMC each second
+const char kDemoTrack[] = ORVANE_SOURCE_DIR "/scripts/demo-bluetooth/demo-track.nmea"; // GGA and RMC each second
+const char kCapture[] = ORVANE_SHARED_DIR "/nmea/nokia-ld-4w.log"; // a Bluetooth receiver: GGA, GSA, GSV, RMC each second
 constexpr qint64 kLogBytes = 100LL << 20;
 
 QTextStream &note()
@@ -37,9 +41,9 @@ QTextStream &note()
     return err;
 }
 
-QByteArray captureWithoutComments()
+QByteArray logWithoutComments(const char *path)
 {
-    QFile file(QStringLiteral(ORVANE_SHARED_DIR "/nmea/") + QLatin1String(kCapture));
+    QFile file(QString::fromUtf8(path));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray bytes;
@@ -77,7 +81,8 @@ std::function<void()> runProgram(const QString &program, const QStringList &argu
     };
 }
 
-void decodingThroughput(const QString &log)
+// NAME is "" for the demo track, "_capture" for the real one.
+void decodingThroughput(const QString &log, const QString &name)
 {
     const QByteArray bytes = readAll(log);
     if (bytes.size() != kLogBytes)
@@ -99,7 +104,7 @@ void decodingThroughput(const QString &log)
         });
     if (fixes == 0 || lines == 0)
         qFatal("the long log decoded to nothing");
-    benchReport(QStringLiteral("nmea_decode_100MB_vs_memchr"), decoding, QStringLiteral("s"), 1.5);
+    benchReport(QStringLiteral("nmea_decode%1_100MB_vs_memchr").arg(name), decoding, QStringLiteral("s"), 1.5);
     // The decoder's first step alone, cutting the bytes into lines (no goal:
     // it tells how much of the figure above is the sentences' own decoding).
     qsizetype lineBytes = 0;
@@ -116,21 +121,24 @@ void decodingThroughput(const QString &log)
         });
     if (lineBytes == 0)
         qFatal("the long log has no lines");
-    benchReport(QStringLiteral("nmea_lines_100MB_vs_memchr"), splitting, QStringLiteral("s"), 0);
+    benchReport(QStringLiteral("nmea_lines%1_100MB_vs_memchr").arg(name), splitting, QStringLiteral("s"), 0);
 
     const QString gpsdecode = QStandardPaths::findExecutable(QStringLiteral("gpsdecode"));
     const QString tool = QStringLiteral(ORVANETOOL_PATH);
     if (gpsdecode.isEmpty() || !QFile::exists(tool)) {
-        note() << "bench_nmea: no gpsdecode (Debian package gpsd-clients) or no orvanetool: those figures are left out\n";
+        note() << "bench_nmea: no gpsdecode (Debian package gpsd-clients) or no orvanetool: the nmea_tool" << name
+               << " figures are left out\n";
         return;
     }
     // gpsdecode takes seconds on 100 MB: the fewest runs of a figure.
     const std::vector<BenchPair> tools = benchPairs(runProgram(tool, {QStringLiteral("nmea"), log}, QString()),
                                                     runProgram(gpsdecode, {}, log), 7);
-    benchReport(QStringLiteral("nmea_tool_100MB_vs_gpsdecode"), tools, QStringLiteral("s"), 0.1);
+    benchReport(QStringLiteral("nmea_tool%1_100MB_vs_gpsdecode").arg(name), tools, QStringLiteral("s"), 0.1);
     const std::vector<BenchPair> copy = benchPairs(runProgram(tool, {QStringLiteral("nmea"), log}, QString()),
                                                    runProgram(QStringLiteral("cat"), {log}, QString()), 7);
-    benchReport(QStringLiteral("nmea_tool_100MB_vs_cat"), copy, QStringLiteral("s"), 0);
+    benchReport(QStringLiteral("nmea_tool%1_100MB_vs_cat").arg(name), copy, QStringLiteral("s"), 0);
+    if (!name.isEmpty())
+        return; // the start-up does not depend on the log
 
     // Start-up: a few milliseconds each, so many runs.
     const QString empty = benchTempDir() + QStringLiteral("/empty.nmea");
@@ -140,10 +148,10 @@ void decodingThroughput(const QString &log)
     benchReport(QStringLiteral("nmea_tool_startup_vs_gpsdecode"), benchScaled(startUp, 1000), QStringLiteral("ms"), 3.0);
 }
 
-// One window tick with 10 seconds of the capture pending on the serial line.
-void tickWithBacklog(const QByteArray &capture)
+// One window tick with 10 seconds of a log pending on the serial line.
+void tickWithBacklog(const QByteArray &nmea)
 {
-    const QByteArrayList lines = capture.split('\n');
+    const QByteArrayList lines = nmea.split('\n');
     QByteArray tenSeconds;
     int rmc = 0;
     for (const QByteArray &line : lines) {
@@ -188,6 +196,16 @@ void tickWithBacklog(const QByteArray &capture)
     // Against 5 ms: every tick must stay under it, so the figure is the worst.
     benchReport(QStringLiteral("nmea_tick_10s_backlog_worst"), ticks, QStringLiteral("ms"), 1.0, BenchFigure::Worst);
 }
+
+// The long-log figures of one log: NAME as decodingThroughput takes it.
+void longLogFigures(const QByteArray &nmea, const QString &name)
+{
+    const QString log = writeLongLog(nmea);
+    if (log.isEmpty())
+        qFatal("cannot write the long log");
+    decodingThroughput(log, name);
+    QFile::remove(log);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -195,16 +213,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QByteArray capture = captureWithoutComments();
-    if (capture.isEmpty()) {
-        note() << "bench_nmea: no ../shared/nmea/" << kCapture << ": nothing measured\n";
-        return 0;
-    }
-    const QString log = writeLongLog(capture);
-    if (log.isEmpty())
-        qFatal("cannot write the long log");
-    decodingThroughput(log);
-    QFile::remove(log);
-    tickWithBacklog(capture);
+    const QByteArray demo = logWithoutComments(kDemoTrack);
+    if (demo.isEmpty())
+        qFatal("cannot read %s", kDemoTrack);
+    longLogFigures(demo, QString());
+    const QByteArray capture = logWithoutComments(kCapture);
+    if (capture.isEmpty())
+        note() << "bench_nmea: no " << kCapture << ": the _capture figures are left out\n";
+    else
+        longLogFigures(capture, QStringLiteral("_capture"));
+    tickWithBacklog(demo);
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering costs of the view, each against a limit measured in the same run:
 //  render_dense:   a full 240x294 render of a map with 60,000 features in
 //                  view, against drawing the same geometry, already in
@@ -7,7 +8,10 @@
 //                  same view of a 1,000-feature map with the same features in
 //                  view (the price of the features outside), labels off and on;
 //  pan_repaint:    one drag step (MoveMap and a paint that does not render)
-//                  against copying the finished image with drawImage.
+//                  against copying the finished image with drawImage;
+//  repaint_unchanged_view: the whole-map button pressed at the whole map
+//                  (EntireMap, the refresh and a paint), which keeps the
+//                  picture, against the same image copy.
 // Stores are built in memory. Every figure is the median of paired runs.
 #include "BenchSupport.h"
 #include "GbkDecode.h"
@@ -202,17 +206,29 @@ void benchMillion()
     }
 }
 
+// A view fitted to a map of `count` features (wholeMapInView), rendered
+// once into a window-sized image: where the repaint figures start.
+struct PaintedView
+{
+    std::unique_ptr<OrvaneData> data;
+    OrvaneUtil util;
+    OrvaneCore core{screenW, screenH};
+    QImage window{screenW, ScreenGeometry::height, QImage::Format_RGB32};
+    QPainter painter{&window};
+
+    PaintedView(std::mt19937::result_type seed, int count) : data(wholeMapInView(seed, count))
+    {
+        core.setData(data.get(), &util, nullptr);
+        core.repaint();
+        core.paint(&painter);
+    }
+};
+
 void benchPan()
 {
-    auto data = wholeMapInView(3, 20000);
-    OrvaneUtil util;
-    OrvaneCore core(screenW, screenH);
-    core.setData(data.get(), &util, nullptr);
-    core.repaint();
-
-    QImage window(screenW, ScreenGeometry::height, QImage::Format_RGB32);
-    QPainter painter(&window);
-    core.paint(&painter); // the one render before the drag
+    PaintedView v(3, 20000); // the one render before the drag
+    OrvaneCore &core = v.core;
+    QPainter &painter = v.painter;
     constexpr int steps = 2000;
     core.setMoveMapXY();
     auto pairs = benchPairs(
@@ -231,6 +247,30 @@ void benchPan()
     // No goal of its own: it shows that a drag step stays an image copy.
     benchReport(QStringLiteral("pan_repaint_per_step"), benchScaled(pairs, 1e6 / steps), QStringLiteral("us"), 0);
 }
+
+void benchUnchangedView()
+{
+    PaintedView v(4, 60000);
+    OrvaneCore &core = v.core;
+    QPainter &painter = v.painter;
+    const qint64 renders = core.renderCount;
+    constexpr int steps = 200;
+    auto pairs = benchPairs(
+        [&] {
+            for (int i = 0; i < steps; ++i) {
+                core.EntireMap();
+                core.repaintUnlessShown();
+                core.paint(&painter);
+            }
+        },
+        [&] {
+            for (int i = 0; i < steps; ++i)
+                painter.drawImage(QPoint(0, 0), core.mapImage);
+        });
+    if (core.renderCount != renders)
+        qFatal("an unchanged view was rendered again");
+    benchReport(QStringLiteral("repaint_unchanged_view"), benchScaled(pairs, 1e6 / steps), QStringLiteral("us"), 2.0);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -241,5 +281,6 @@ int main(int argc, char **argv)
     benchDense();
     benchMillion();
     benchPan();
+    benchUnchangedView();
     return 0;
 }

@@ -1,11 +1,19 @@
-// How the viewer scales with the map: maps of 10,000 to 4,000,000 features
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How the viewer scales with the map: maps of 10,000 to 16,000,000 features
 // at one density (the map's side grows with the square root of the count),
 // each loaded in fresh processes (load time and peak memory), then rendered
 // whole and in one zoomed view of the same size in map units, which holds
 // about the same features at every size. Layers: regions decoded at load,
 // lines kept raw (shown only when zoomed in), named points with labels.
 // Prints one SCALE line per map; the zoomed view of the largest map against
-// that of the smallest is a figure of its own (goal: at most 2).
+// that of the smallest is a figure of its own (goal: at most 2). Given
+// feature counts as arguments, it measures those maps only.
+//
+// Whole and zoomed renders are timed against the plain path (every feature
+// through QPainter, plainDrawing) run for run, each whole render after a
+// pan of one pixel so that no picture kept from before could answer it;
+// at 1,000,000 and 16,000,000 features these are figures with goals, and
+// beside them each render against filling the screen's pixels once.
 #include "BenchSupport.h"
 #include "GbkDecode.h"
 #include "MapFeatureData.h"
@@ -21,7 +29,7 @@
 #include <memory>
 
 namespace {
-constexpr int sizes[] = {10000, 100000, 1000000, 4000000};
+constexpr int sizes[] = {10000, 100000, 1000000, 4000000, 16000000};
 constexpr qint32 unitsPerFeature = 1000; // the side of the map is sqrt(count) times this
 constexpr int screenW = ScreenGeometry::width;
 constexpr int screenH = ScreenGeometry::mapHeight;
@@ -107,15 +115,61 @@ void showZoomed(LoadedView &v)
     const qint32 centre = v.data.maxX / 2;
     v.core->setMapCenter(centre, centre);
     v.core->setZoom(zoomedWidth);
+    v.core->getScale(); // as the refresh after a zoom does: 100 units a pixel
 }
 
 // Twenty renders of the zoomed view, one taking about a millisecond.
-std::function<void()> zoomedRenders(LoadedView &v)
+std::function<void()> zoomedRenders(LoadedView &v, bool plain = false)
 {
-    return [&v] {
+    return [&v, plain] {
+        v.core->plainDrawing = plain;
         for (int k = 0; k < 20; ++k)
             v.core->render();
     };
+}
+
+// One render of the whole map after a pan of one pixel, to the right and
+// back in turn, so that the view stays the whole map.
+std::function<void()> wholeRenderAfterPan(LoadedView &v, bool plain)
+{
+    return [&v, plain, step = 1]() mutable {
+        v.core->setMapCenterOffset(step * v.core->scale, 0);
+        step = -step;
+        v.core->plainDrawing = plain;
+        v.core->render();
+    };
+}
+
+// Writing each of the screen's pixels once: the least any render costs.
+std::function<void()> fillScreen(QImage &screen, int times = 1)
+{
+    return [&screen, times] {
+        for (int k = 0; k < times; ++k)
+            screen.fill(QColor(QRgb(0xff000000u | quint32(k * 7919))));
+    };
+}
+
+// Figures with goals at these sizes; the others print in the table only.
+double wholeRenderGoal(int count)
+{
+    return count == 1000000 ? 0.4 : count == 16000000 ? 0.3 : 0;
+}
+
+void reportRenders(LoadedView &v, int count, const std::vector<BenchPair> &whole)
+{
+    const QString n = QString::number(count);
+    benchReport(QStringLiteral("render_whole_%1_vs_plain").arg(n), benchScaled(whole, 1e3), QStringLiteral("ms"),
+                wholeRenderGoal(count));
+    QImage screen(screenW, screenH, QImage::Format_RGB32);
+    showWhole(v);
+    benchReport(QStringLiteral("render_whole_%1_vs_screen_fill").arg(n),
+                benchScaled(benchPairs(wholeRenderAfterPan(v, false), fillScreen(screen)), 1e3), QStringLiteral("ms"), 0);
+    showZoomed(v);
+    v.core->render();
+    benchReport(QStringLiteral("render_zoomed_%1_vs_plain").arg(n),
+                benchScaled(benchPairs(zoomedRenders(v), zoomedRenders(v, true)), 1e3 / 20), QStringLiteral("ms"), 0);
+    benchReport(QStringLiteral("render_zoomed_%1_vs_screen_fill").arg(n),
+                benchScaled(benchPairs(zoomedRenders(v), fillScreen(screen, 20)), 1e3 / 20), QStringLiteral("ms"), 0);
 }
 } // namespace
 
@@ -134,9 +188,15 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args.at(1) == QLatin1String("--load"))
         return benchLoadChild(args.at(2));
 
+    std::vector<int> counts(std::begin(sizes), std::end(sizes));
+    if (args.size() > 1) {
+        counts.clear();
+        for (qsizetype i = 1; i < args.size(); ++i)
+            counts.push_back(args.at(i).toInt());
+    }
     QTextStream out(stdout);
     std::unique_ptr<LoadedView> smallest, largest;
-    for (int count : sizes) {
+    for (int count : counts) {
         const QString path = benchTempDir() + QStringLiteral("/scaled-%1.mapdata").arg(count);
         benchChild({QStringLiteral("--generate-scaled"), path, QString::number(count)});
         if (!QFileInfo::exists(path)) {
@@ -154,9 +214,13 @@ int main(int argc, char **argv)
         std::unique_ptr<LoadedView> v = loadView(path);
         showWhole(*v);
         v->core->render(); // the layers' grids come with the first render
-        std::vector<double> whole, zoomed;
-        for (int i = 0; i < benchRuns; ++i)
-            whole.push_back(benchSeconds([&] { v->core->render(); }) * 1e3);
+        wholeRenderAfterPan(*v, true)(); // and the plain path's first run
+        const std::vector<BenchPair> whole = benchPairs(wholeRenderAfterPan(*v, false), wholeRenderAfterPan(*v, true));
+        std::vector<double> wholeFast, wholePlain, zoomed;
+        for (const BenchPair &p : whole) {
+            wholeFast.push_back(p.value * 1e3);
+            wholePlain.push_back(p.limit * 1e3);
+        }
         showZoomed(*v);
         v->core->render(); // decodes the raw lines in view
         for (const MapLayer &layer : v->data.layers)
@@ -165,19 +229,24 @@ int main(int argc, char **argv)
         for (int i = 0; i < benchRuns; ++i)
             zoomed.push_back(benchSeconds(zoomedRenders(*v)) * 1e3 / 20);
         // SCALE <features> <file MiB> <load ms> <peak MiB> <whole ms> <zoomed ms> <drawn in the zoomed view>
+        //       <whole ms, plain path>
         out << "SCALE " << count << ' ' << QFileInfo(path).size() / 1048576.0 << ' ' << benchMedian(loads) << ' '
-            << benchMedian(peaks) << ' ' << benchMedian(whole) << ' ' << benchMedian(zoomed) << ' ' << v->inView
-            << '\n';
+            << benchMedian(peaks) << ' ' << benchMedian(wholeFast) << ' ' << benchMedian(zoomed) << ' ' << v->inView
+            << ' ' << benchMedian(wholePlain) << '\n';
         out.flush();
+        if (wholeRenderGoal(count) > 0)
+            reportRenders(*v, count, whole);
         QFile::remove(path);
         if (!smallest)
             smallest = std::move(v);
         else
             largest = std::move(v);
     }
+    if (!largest)
+        return 0;
     // The zoomed view grows with the features in it, not with the map.
     const std::vector<BenchPair> pairs = benchPairs(zoomedRenders(*largest), zoomedRenders(*smallest));
-    benchReport(QStringLiteral("scaling_zoomed_4000000_vs_10000"), benchScaled(pairs, 1e3 / 20), QStringLiteral("ms"),
-                2.0);
+    benchReport(QStringLiteral("scaling_zoomed_%1_vs_%2").arg(counts.back()).arg(counts.front()),
+                benchScaled(pairs, 1e3 / 20), QStringLiteral("ms"), 2.0);
     return 0;
 }

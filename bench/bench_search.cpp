@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A name search for a key that matches nothing over a map of 1,000,000
 // features, all kept raw at load: the first run (in a fresh process, after
 // the load) decodes every name, later runs find them decoded. Both are

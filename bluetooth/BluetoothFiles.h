@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QString>
 
@@ -21,6 +22,15 @@ inline QString scanFilePath(const QString &toolFolder)
 }
 
 inline constexpr char kAdapterDumpPhonePath[] = "/diska/bthciconfig.txt";
+
+// The most bytes of each file that is read, and the cap of the tool output
+// that fills it (BluetoothCommand.h): far above what the tools write (a
+// report of a few lines, 20 scanned devices, a phone's process listing), so
+// that only a tool gone wrong meets them.
+inline constexpr qint64 kBtonReportLimit = 16 * 1024;
+inline constexpr qint64 kScanFileLimit = 64 * 1024;
+inline constexpr qint64 kProcessListingLimit = 1024 * 1024;
+inline constexpr qint64 kAdapterDumpLimit = 64 * 1024; // written, never read
 
 // The RFCOMM device that rfcomm binds the chosen receiver to and the serial
 // poll opens, as a phone path.

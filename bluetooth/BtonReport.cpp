@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "BtonReport.h"
 
 std::optional<QByteArray> addressLineAfterMarker(const QList<QByteArray> &pieces)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bring-up worker: the command sequence that brings the Bluetooth stack
 // up, and the stop of its daemons. Every wait is a fixed number of seconds
 // (scaled only by ORVANE_TIME_SCALE, for tests and the demo).
@@ -13,26 +14,50 @@
 #include "ProcessListing.h"
 #include "TimeScale.h"
 
+#include <QDeadlineTimer>
+
 namespace {
 const char *const kModules[] = {"/btmod/bluez.o", "/btmod/sco.o",  "/btmod/l2cap.o",   "/btmod/rfcomm.o",
                                 "/btmod/bnep.o",  "/btmod/hidp.o", "/btmod/hci_uart.o"};
 
-// Read and written on the UI thread only (launch and the end of a worker).
-bool s_bringUpRunning = false;
+constexpr int kWaitStepMs = 20;
 
-void waitSeconds(int seconds)
+// The running worker, or none; read and written on the UI thread only
+// (launch and the end of a worker).
+MapBTGPS *s_running = nullptr;
+} // namespace
+
+void MapBTGPS::waitSeconds(int seconds) const
 {
-    QThread::msleep(ulong(scaledMilliseconds(seconds)));
+    QDeadlineTimer deadline(scaledMilliseconds(seconds));
+    while (!m_stopped.load() && !deadline.hasExpired())
+        QThread::msleep(ulong(qBound(qint64(0), deadline.remainingTime(), qint64(kWaitStepMs))));
+}
+
+ToolCommandLimits MapBTGPS::limits(int seconds) const
+{
+    ToolCommandLimits l;
+    l.seconds = seconds;
+    l.cancel = &m_stopped;
+    return l;
+}
+
+ToolCommandLimits MapBTGPS::outputLimits(const QString &file, qint64 cap, int seconds) const
+{
+    ToolCommandLimits l = limits(seconds);
+    l.outputFile = file;
+    l.outputCap = cap;
+    return l;
 }
 
 // "start-stop-daemon --start -c root -x PROGRAM ARGUMENT": runs PROGRAM as root.
-void startAsRoot(const QString &program, const QString &argument)
+void MapBTGPS::startAsRoot(const QString &program, const QString &argument) const
 {
     runToolCommand(QStringLiteral("start-stop-daemon"),
                    {QStringLiteral("--start"), QStringLiteral("-c"), QStringLiteral("root"), QStringLiteral("-x"),
-                    program, argument});
+                    program, argument},
+                   limits());
 }
-} // namespace
 
 MapBTGPS::MapBTGPS(OrvaneUI *ownerWindow, bool scan) : owner(ownerWindow), withScan(scan) {}
 
@@ -40,14 +65,15 @@ MapBTGPS::~MapBTGPS() = default;
 
 bool MapBTGPS::launch(OrvaneUI *ownerWindow, bool scan)
 {
-    if (s_bringUpRunning)
+    if (s_running)
         return false;
-    s_bringUpRunning = true;
     auto *worker = new MapBTGPS(ownerWindow, scan);
+    s_running = worker;
     // The worker object lives on the UI thread, so both run there, after the
     // thread has ended.
     connect(worker, &QThread::finished, worker, [worker] {
-        s_bringUpRunning = false;
+        if (s_running == worker)
+            s_running = nullptr;
         worker->deleteLater();
     });
     worker->start();
@@ -56,7 +82,18 @@ bool MapBTGPS::launch(OrvaneUI *ownerWindow, bool scan)
 
 bool MapBTGPS::bringUpRunning()
 {
-    return s_bringUpRunning;
+    return s_running != nullptr;
+}
+
+void MapBTGPS::stopRunning()
+{
+    MapBTGPS *worker = s_running;
+    if (!worker)
+        return;
+    worker->m_stopped = true;
+    worker->wait();
+    // Its finished() is still queued: it deletes the worker later.
+    s_running = nullptr;
 }
 
 void MapBTGPS::run()
@@ -71,10 +108,19 @@ void MapBTGPS::startBT()
     setenv();
 
     const QString report = btonReportPath(tools);
-    runToolCommand(tools + QStringLiteral("/bin/bton"), {}, report);
+    runToolCommand(tools + QStringLiteral("/bin/bton"), {}, outputLimits(report, kBtonReportLimit));
     waitSeconds(1);
-    // Without a tool folder the report cannot even be created.
-    const auto pieces = readLinePieces(report);
+    if (m_stopped)
+        return;
+    // Without a tool folder the report cannot even be created. Reading ends
+    // at the address line.
+    bool markerSeen = false;
+    const auto pieces = readLinePieces(report, kBtonReportLimit, [&markerSeen](const QByteArray &piece) {
+        if (markerSeen)
+            return true;
+        markerSeen = piece.contains(kBtonMarker);
+        return false;
+    });
     if (!pieces) {
         reportInstallFailure();
         return;
@@ -87,7 +133,7 @@ void MapBTGPS::startBT()
     killbt();
     waitSeconds(1);
     loadbt(&address);
-    if (withScan)
+    if (withScan && !m_stopped)
         scanbt();
 }
 
@@ -109,7 +155,7 @@ void MapBTGPS::loadbtmod()
 {
     const QString tools = owner->toolFolder();
     for (const char *module : kModules)
-        runToolCommand(QStringLiteral("insmod"), {tools + QLatin1String(module)});
+        runToolCommand(QStringLiteral("insmod"), {tools + QLatin1String(module)}, limits());
     waitSeconds(1);
 }
 
@@ -132,9 +178,11 @@ void MapBTGPS::killbt()
 {
     const QString tools = owner->toolFolder();
     const QString listing = processListingPath(tools);
-    runToolCommand(QStringLiteral("ps"), {QStringLiteral("-A")}, listing);
+    runToolCommand(QStringLiteral("ps"), {QStringLiteral("-A")}, outputLimits(listing, kProcessListingLimit));
     waitSeconds(1);
-    const auto lines = readLinePieces(listing);
+    if (m_stopped)
+        return;
+    const auto lines = readLinePieces(listing, kProcessListingLimit);
     if (!lines)
         return;
     const QString killScript = tools + QStringLiteral("/etc/init.d/killpid");
@@ -149,16 +197,17 @@ void MapBTGPS::loadbt(QString *address)
     const QString tools = owner->toolFolder();
     runToolCommand(devicePath(QStringLiteral("/usr/SYSbt/dload")),
                    {QStringLiteral("/dev/ttyS1"), QStringLiteral("1"), QStringLiteral("460800"),
-                    address ? *address : QString(), QStringLiteral("0")});
+                    address ? *address : QString(), QStringLiteral("0")},
+                   limits());
     waitSeconds(2);
-    runToolCommand(tools + QStringLiteral("/bin/ezx-hciattach"), {QStringLiteral("-d")});
+    runToolCommand(tools + QStringLiteral("/bin/ezx-hciattach"), {QStringLiteral("-d")}, limits());
     waitSeconds(1);
     const QString initScript = owner->installedOnDisk ? QStringLiteral("/etc/init.d/bluetooth")
                                                       : QStringLiteral("/etc/init.d/bluetooth_mmc");
     startAsRoot(tools + initScript, QStringLiteral("start"));
     waitSeconds(1);
     runToolCommand(tools + QStringLiteral("/sbin/hciconfig"), {QStringLiteral("-a")},
-                   devicePath(QLatin1String(kAdapterDumpPhonePath)));
+                   outputLimits(devicePath(QLatin1String(kAdapterDumpPhonePath)), kAdapterDumpLimit));
     waitSeconds(1);
 }
 
@@ -166,6 +215,7 @@ void MapBTGPS::loadbt(QString *address)
 void MapBTGPS::scanbt()
 {
     const QString tools = owner->toolFolder();
-    runToolCommand(tools + QStringLiteral("/bin/hcitool"), {QStringLiteral("scan")}, scanFilePath(tools));
+    runToolCommand(tools + QStringLiteral("/bin/hcitool"), {QStringLiteral("scan")},
+                   outputLimits(scanFilePath(tools), kScanFileLimit, kScanSeconds));
     waitSeconds(10);
 }

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "BluetoothCommand.h"
+
 #include <QString>
 #include <QThread>
+#include <atomic>
 
 class OrvaneUI;
 
@@ -20,6 +24,10 @@ public:
     // Called on the UI thread only.
     static bool launch(OrvaneUI *owner, bool withScan);
     static bool bringUpRunning();
+    // Ends a running bring-up at once: its command is stopped, its waits
+    // cut short and the rest of its sequence left out; returns when its
+    // thread has ended. The window calls it when it ends.
+    static void stopRunning();
 
     void startBT();
     void loadbtmod();
@@ -42,4 +50,12 @@ protected:
 private:
     // The one message of a bring-up, shown by the UI thread.
     void reportInstallFailure();
+    // A wait of whole (scaled) seconds, cut short by stopRunning().
+    void waitSeconds(int seconds) const;
+    // What one command of this worker is allowed (BluetoothCommand.h).
+    ToolCommandLimits limits(int seconds = 10) const;
+    ToolCommandLimits outputLimits(const QString &file, qint64 cap, int seconds = 10) const;
+    void startAsRoot(const QString &program, const QString &argument) const;
+
+    std::atomic<bool> m_stopped{false};
 };

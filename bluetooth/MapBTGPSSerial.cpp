@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two serial line set-up operations of the worker class. They use none
 // of the worker's state; the serial poll calls them on a worker it never
 // starts, right after it has opened the device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ZBaseDialog.h"
 
 ZBaseDialog::ZBaseDialog(QWidget *parent, const char *name, int modal, unsigned int flags)

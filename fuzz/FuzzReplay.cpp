@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for libFuzzer's driver in every build: feeds each file of the
 // folders (or the files) named on the command line to the target once, in
 // name order, so that the committed corpus, and every input that once made a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Bluetooth tools' files on any bytes, read as the bring-up and the scan
 // read them: the bton report, the process listing and the scan file's device
 // lines. Properties:
@@ -6,6 +7,7 @@
 //   - a device line splits into an address and a name that are its start and
 //     its end, and an address that passes the receiver check is six
 //     hexadecimal pairs joined by ':' (nothing else reaches rfcomm).
+#include "BluetoothFiles.h"
 #include "BtonReport.h"
 #include "FuzzSupport.h"
 #include "LinePieces.h"
@@ -20,7 +22,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 {
     const QString path = fuzzInputFile(input, size, ".txt");
-    const std::optional<QList<QByteArray>> pieces = readLinePieces(path);
+    const std::optional<QList<QByteArray>> pieces = readLinePieces(path, kProcessListingLimit);
     fuzzCheck(pieces.has_value(), "an existing file is read");
     for (const QByteArray &piece : *pieces)
         fuzzCheck(!piece.isEmpty() && piece.size() <= 1023, "a piece has 1 to 1023 bytes");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter on any GeoJSON or OpenStreetMap XML text (a text starting
 // with '<' is read as .osm), with a style of every kind, cut to the area the
 // source declares. Property: a conversion that succeeds writes a map that

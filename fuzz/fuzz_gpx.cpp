@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GPX reader of orvanetool track on any bytes. Properties: a refusal says
 // why; the lines of a document it takes are track file lines, each of which
 // reads back and is written again exactly as it stands.

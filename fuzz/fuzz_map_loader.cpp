@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map loader on any bytes, then what the viewer does with a map: decode
 // its bodies, draw it (whole, zoomed into a corner, dragged, zoomed by a
 // rubber band) and search its names.
 // Properties:
 //   - a refused file leaves the store empty;
+//   - the fast paths of drawing give the pixels of the plain path;
 //   - a loaded map can be written again, and decoding its bodies after a
 //     render and a search gives what decoding them at once gives;
 //   - bodies decoded later (no layer decoded at load) give the fields the
@@ -37,27 +39,34 @@ void decodeAll(OrvaneData &data, const OrvaneUtil &util)
 
 void drawAndSearch(OrvaneData &data, OrvaneUtil &util)
 {
-    OrvaneCore core(ScreenGeometry::width, ScreenGeometry::mapHeight);
-    core.setData(&data, &util, nullptr);
+    // Every step on a view that takes the fast paths of drawing and on one
+    // that draws every feature through QPainter, each then painted.
+    OrvaneCore fast(ScreenGeometry::width, ScreenGeometry::mapHeight);
+    OrvaneCore plain(ScreenGeometry::width, ScreenGeometry::mapHeight);
+    plain.plainDrawing = true;
     QImage picture(ScreenGeometry::width, ScreenGeometry::mapHeight, QImage::Format_RGB32);
     {
         QPainter painter(&picture);
-        core.repaint();
-        core.paint(&painter);
-        core.setMapCenter(data.minX, data.maxY);
-        core.setZoom(data.fullZoom / 8);
-        core.repaint();
-        core.paint(&painter);
+        auto step = [&](const auto &change) {
+            for (OrvaneCore *core : {&fast, &plain}) {
+                change(*core);
+                core->repaint();
+                core->paint(&painter);
+            }
+            fuzzCheck(fast.mapImage == plain.mapImage, "the fast paths draw the plain path's pixels");
+        };
+        step([&](OrvaneCore &core) { core.setData(&data, &util, nullptr); });
+        step([&](OrvaneCore &core) {
+            core.setMapCenter(data.minX, data.maxY);
+            core.setZoom(data.fullZoom / 8);
+        });
         // A drag, as the stylus makes it, then a rubber band zoom in and out.
-        core.setMoveMapXY();
-        core.MoveMap(100, 100, 160, 60, nullptr);
-        core.repaint();
-        core.paint(&painter);
-        for (const int mode : {0, 1}) {
-            core.RectZoomMap(20, 30, 200, 250, mode);
-            core.repaint();
-            core.paint(&painter);
-        }
+        step([](OrvaneCore &core) {
+            core.setMoveMapXY();
+            core.MoveMap(100, 100, 160, 60, nullptr);
+        });
+        for (const int mode : {0, 1})
+            step([mode](OrvaneCore &core) { core.RectZoomMap(20, 30, 200, 250, mode); });
     }
     searchNames(data, util, data.title.left(2));
     searchNames(data, util, QByteArray());

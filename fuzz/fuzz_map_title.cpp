@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue's title reader on any bytes. Property: where the loader takes
 // the file, the title reader gives the loader's title.
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NMEA line assembly and the sentence decoder on any byte stream.
 // Properties:
 //   - the stream cut into any pieces gives the fixes it gives whole, in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OSM driver's other_tags parser on any text. Property: the tags it
 // finds, written back in the driver's form, are found again the same.
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan file reader on any bytes. Properties: at most the table's size of
 // device lines, each a piece of at most 1023 bytes that holds a ':', taken
 // in the file's order.

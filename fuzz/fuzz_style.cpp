@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's style parser on any bytes. Properties: a refusal says why
 // and where ("FILE:LINE: ..."); a style it takes has layers of a known kind
 // whose zoom ranges are not empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The track file reader on any file. Property: it reads the lines the file
 // holds (ended by "\n", a "\r" before it dropped, a last line without "\n"
 // counted), each cut to maxLineLength, and parses each as parseTrackLine does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackFileReader.h"
 
 #include "RawPath.h"
@@ -16,6 +17,7 @@ void TrackFileReader::reset()
     m_block.clear();
     m_pos = 0;
     m_atEnd = false;
+    m_error.clear();
 }
 
 bool TrackFileReader::open(const QString &path)
@@ -44,6 +46,8 @@ bool TrackFileReader::fill()
     m_pos = 0;
     if (got <= 0)
         m_atEnd = true;
+    if (got < 0)
+        m_error = m_file.errorString();
     return got > 0;
 }
 

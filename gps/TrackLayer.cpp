@@ -1,10 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackLayer.h"
 
 #include "MapFeatureData.h"
 #include "OrvaneData.h"
 #include "TrackFileReader.h"
 
-bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data)
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcTrackLayer, "orvane.gps.track")
+}
+
+bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data, QString *readError)
 {
     // Two passes over the file, one line in memory at a time: the count, so
     // that a file that grows in between is read only as far as it was
@@ -15,6 +22,7 @@ bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data)
     if (reader.open(rawPath))
         while (reader.nextLine(line))
             ++lines;
+    QString error = reader.error();
     if (!reader.open(rawPath))
         return false;
 
@@ -28,6 +36,13 @@ bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data)
         point.setGeometry({}, {fix.lon, fix.lat});
         points.push_back(point);
     }
+    if (error.isEmpty())
+        error = reader.error();
+    if (!error.isEmpty())
+        qCWarning(lcTrackLayer, "track %s: read failed after %lld lines: %s", rawPath.constData(),
+                  static_cast<long long>(points.size()), qPrintable(error));
+    if (readError)
+        *readError = error;
     data.cleartemplyr();
     data.tempLayer.featureCount = qint32(points.size());
     data.tempLayer.features = std::move(points);

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QByteArray>
+#include <QString>
 
 class OrvaneData;
 
@@ -11,4 +13,7 @@ class OrvaneData;
 // lies at 0 and is off every map. The window's track display and orvanetool
 // render --track both show a track through this.
 // False when the file cannot be opened: the layer then stays as it was.
-bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data);
+// A read that fails part way (a bad disk) keeps the points read before it,
+// as a file that ends there would, and is logged; *readError, when given,
+// receives its reason (empty when the file was read to its end).
+bool fillTrackLayer(const QByteArray &rawPath, OrvaneData &data, QString *readError = nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FeatureGrid.h"
 
 #include "FeatureStore.h"
@@ -113,8 +114,15 @@ void FeatureGrid::candidates(const MapRect &view, std::vector<quint32> &out) con
     const qint64 lastRow = std::min<qint64>(cellOf(view.y2, m_originY, m_cellHeight), m_rows - 1);
     if (firstColumn > lastColumn)
         return; // beside the grid
-    if (firstColumn == 0 && firstRow == 0 && lastColumn == m_columns - 1 && lastRow == m_rows - 1) {
-        // The whole grid: every feature, in order without sorting.
+    // Gathering and sorting most of the layer (a view of nearly the whole
+    // map) costs more than testing every box: past a quarter of the
+    // features, and for the whole grid, every feature, in order without
+    // sorting.
+    qint64 gathered = 0;
+    for (qint64 row = firstRow; row <= lastRow; ++row)
+        gathered += qint64(m_cellStart[size_t(row * m_columns + lastColumn + 1)])
+            - m_cellStart[size_t(row * m_columns + firstColumn)];
+    if (gathered * 4 > qint64(m_cellFeatures.size())) {
         out.resize(m_cellFeatures.size() + m_alwaysTested.size());
         std::iota(out.begin(), out.end(), quint32(0));
         return;

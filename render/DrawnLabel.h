@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QColor>
 #include <QPoint>
@@ -12,4 +13,5 @@ struct DrawnLabel
     QString text;
     QPoint baseline;
     QColor color;
+    bool operator==(const DrawnLabel &) const = default;
 };

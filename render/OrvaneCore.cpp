@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geometric half of the view: the visible rectangle in map units
 // (10^-7 degree), the transform to pixels and back, zoom and pan.
 //
@@ -28,6 +29,13 @@ bool zoomIsFixed(const OrvaneData *d)
 {
     return d == nullptr || d->scaleX == 0 || d->unitDivisor == 0 || unitQuotient(*d) == 0;
 }
+
+// The last render was of the present view (whether or not shifted since).
+bool viewIsRendered(const OrvaneCore &core)
+{
+    return core.renderCount > 0 && core.hasView && core.viewRect == core.renderedView
+        && core.scale == core.renderedScale && core.yFactor == core.renderedYFactor;
+}
 } // namespace
 
 OrvaneCore::OrvaneCore(int width, int height)
@@ -49,14 +57,6 @@ OrvaneCore::~OrvaneCore()
 {
     mapPainter->end();
     delete mapPainter;
-}
-
-QPoint OrvaneCore::transformNumericToScreen(qint32 x, qint32 y) const
-{
-    const int sx = wrapDiv(wrapSub(x, viewRect.x1), scale);
-    const double top = double(wrapAdd(viewRect.y2, 1));
-    const int sy = truncToInt(((top - double(y)) / double(scale)) * yFactor);
-    return QPoint(sx, sy);
 }
 
 QPoint OrvaneCore::transformScreenToNumeric(int sx, int sy) const
@@ -179,6 +179,22 @@ void OrvaneCore::repaint()
     needRedraw = true;
     if (hasView)
         getScale();
+}
+
+void OrvaneCore::repaintUnlessShown()
+{
+    // The picture is the last render, unshifted; whether that render is of
+    // the view is asked where repaint() ends, since it moves the view too
+    // (getScale).
+    const bool shown = !needRedraw && moveOffsetX == 0 && moveOffsetY == 0;
+    repaint();
+    if (shown && viewIsRendered(*this))
+        needRedraw = false;
+}
+
+bool OrvaneCore::pictureShowsView() const
+{
+    return !needRedraw && moveOffsetX == 0 && moveOffsetY == 0 && viewIsRendered(*this);
 }
 
 void OrvaneCore::RectZoomMap(int sx0, int sy0, int sx1, int sy1, int mode)

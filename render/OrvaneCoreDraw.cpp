@@ -1,53 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing half of the view: renders the attached map into mapImage
 // (visible layers in file order, then the temporary layer, then labels) and
 // copies that image onto the window's painter, shifted while dragging.
 #include "OrvaneCore.h"
 
 #include "FeatureKindSteps.h"
+#include "FeatureParts.h"
 #include "MapFeature.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
+#include "RegionDrawingBudget.h"
 
 #include <QPainter>
 #include <algorithm>
 
 namespace {
-const QColor highlightColour(255, 0, 0);
+// The feature's own colour as 0xRRGGBB: the low 24 bits of its value, the
+// high byte ignored; red in the result layer.
+QRgb featureRgb(qint32 color, const MapLayer &layer)
+{
+    return layer.highlight ? QRgb(0xff0000) : QRgb(quint32(color) & 0xffffffu);
+}
 
-// The feature's own colour: the low 24 bits are 0xRRGGBB, the high byte is
-// ignored (QColor(QRgb) drops the alpha byte).
 QColor featureColour(MapFeature feature, const MapLayer &layer)
 {
-    return layer.highlight ? highlightColour : QColor(QRgb(quint32(feature.color())));
+    return QColor(featureRgb(feature.color(), layer));
 }
 
 // Regions of exactly this colour are drawn as an outline only.
 constexpr qint32 outlineOnlyColour = qint32(0xFF000000u);
 
-// Part k lies inside coords: a feature whose declared part lengths run past
-// its coordinate list (a damaged body) has those parts skipped, not read.
-bool partFits(std::span<const qint32> partLengths, std::span<const qint32> coords, int k, qint64 start)
-{
-    const qint32 length = partLengths[size_t(k)];
-    return length >= 0 && start + length <= qint64(coords.size());
-}
-
-// Hands each part of a line or region to `drawPart` as a screen polygon, in
-// order, stopping at the first part that does not fit its coordinates.
+// Hands each part of a line or region to `drawPart` as a screen polygon.
 template <typename DrawPart>
 void forEachPartPolygon(const OrvaneCore &core, MapFeature feature, DrawPart drawPart)
 {
-    const std::span<const qint32> partLengths = feature.partLengths();
-    const std::span<const qint32> coords = feature.coords();
-    const int parts = std::min<qsizetype>(feature.partCount(), qsizetype(partLengths.size()));
-    qint64 start = 0;
-    for (int k = 0; k < parts; ++k) {
-        if (!partFits(partLengths, coords, k, start))
-            return;
-        const std::span<const qint32> values = coords.subspan(size_t(start), size_t(partLengths[size_t(k)]));
-        start += partLengths[size_t(k)];
-        drawPart(core.genQPointArray(values, partLengths[size_t(k)]));
-    }
+    forEachPart(feature, [&](std::span<const qint32> values) {
+        drawPart(core.genQPointArray(values, int(values.size())));
+    });
 }
 } // namespace
 
@@ -76,6 +65,11 @@ void OrvaneCore::render()
     if (!mapData || !hasView)
         return;
     needRedraw = false;
+    renderedView = viewRect;
+    renderedScale = scale;
+    renderedYFactor = yFactor;
+    ++renderCount;
+    fastDrawing = !plainDrawing && painterAllowsFastDrawing();
     mapPainter->fillRect(0, 0, screenWidth, screenHeight, Qt::white);
     const int zoom = getZoom(); // once per render, not per layer
     for (MapLayer &layer : mapData->layers) {
@@ -87,6 +81,7 @@ void OrvaneCore::render()
     }
     drawLayer(mapData->tempLayer);
     labelPass(zoom);
+    fastDrawing = false;
 }
 
 // The features in array order, by kind, as if every one were visited: those
@@ -130,12 +125,17 @@ void OrvaneCore::drawPoint(MapFeature feature, MapLayer &layer)
     // skipped here so that saturated coordinates never reach QRect sums.
     if (s.x() < -2 || s.x() > screenWidth + 1 || s.y() < -2 || s.y() > screenHeight + 1)
         return;
-    mapPainter->fillRect(s.x() - 2, s.y() - 2, 4, 4, featureColour(feature, layer));
+    if (fastDrawing)
+        writeSquare(s.x() - 2, s.y() - 2, featureRgb(feature.color(), layer));
+    else
+        mapPainter->fillRect(s.x() - 2, s.y() - 2, 4, 4, featureColour(feature, layer));
 }
 
 void OrvaneCore::drawLine(MapFeature feature, MapLayer &layer)
 {
     if (!prepareFeature(*this, feature))
+        return;
+    if (fastDrawing && stampFeature(feature, ShapeStamps::Call::Polyline, featureRgb(feature.color(), layer)))
         return;
     mapPainter->setPen(featureColour(feature, layer));
     forEachPartPolygon(*this, feature, [this](const QPolygon &points) { mapPainter->drawPolyline(points); });
@@ -145,16 +145,24 @@ void OrvaneCore::drawRegion(MapFeature feature, MapLayer &layer)
 {
     if (!prepareFeature(*this, feature))
         return;
+    const qint32 color = feature.color();
+    const bool outlineOnly = color == outlineOnlyColour;
+    if (fastDrawing
+        && stampFeature(feature, outlineOnly ? ShapeStamps::Call::Polyline : ShapeStamps::Call::Polygon,
+                        featureRgb(color, layer)))
+        return;
     const QColor colour = featureColour(feature, layer);
     mapPainter->setPen(colour);
     mapPainter->setBrush(colour);
-    const bool outlineOnly = feature.color() == outlineOnlyColour;
-    // Each part is its own polygon: an inner part paints over the outer.
+    // Each part is its own polygon: an inner part paints over the outer. A
+    // part of more points than the view can show is first brought within
+    // the drawing budget (RegionDrawingBudget.h).
     forEachPartPolygon(*this, feature, [this, outlineOnly](const QPolygon &points) {
+        const QPolygon drawn = withinRegionBudget(points);
         if (outlineOnly)
-            mapPainter->drawPolyline(points);
+            mapPainter->drawPolyline(drawn);
         else
-            mapPainter->drawPolygon(points, Qt::WindingFill);
+            mapPainter->drawPolygon(drawn, Qt::WindingFill);
     });
 }
 

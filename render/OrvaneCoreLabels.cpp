@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Label placement: after the features of a render are drawn, the names of
 // points, lines and regions are written into the same image, first come first
 // served. Every tested label takes a box in labelBounds (image pixels, both
@@ -26,6 +27,9 @@ constexpr int maxLabelBoxes = 500;
 constexpr int labelCellPx = 16;    // one character cell of the label font
 constexpr int bytePx = 8;          // estimated width of one name byte
 constexpr int boxReachPx = 64;     // a box reaches this far past half its width
+// labelRefusals: what is known of the boxes from one anchor.
+constexpr qint32 anchorCovered = -1;
+constexpr qint32 nothingRefused = std::numeric_limits<qint32>::max();
 
 const QColor labelBlack(0, 0, 0);
 const QColor labelWhite(255, 255, 255);
@@ -321,10 +325,27 @@ void OrvaneCore::resetlabelbound()
     labelBounds.clear();
     labelBounds.reserve(maxLabelBoxes);
     labelCount = 0;
+    labelRefusals.assign(size_t(screenWidth + 1) * size_t(screenHeight + 1), nothingRefused);
+}
+
+// The anchors a taken box covers: every box from them is refused.
+void OrvaneCore::coverLabelBox(const MapRect &box)
+{
+    const int x1 = std::max(box.x1, 0), x2 = std::min(box.x2, screenWidth);
+    const int y1 = std::max(box.y1, 0), y2 = std::min(box.y2, screenHeight);
+    for (int y = y1; y <= y2 && x1 <= x2; ++y)
+        std::fill_n(labelRefusals.begin() + qsizetype(y) * (screenWidth + 1) + x1, x2 - x1 + 1, anchorCovered);
 }
 
 // True when the label is rejected. (x, y) is the anchor in image pixels; the
 // box runs from it to (x + w / 2 + 64, y + h), h may be negative.
+//
+// Boxes are only ever added within a render, so a refusal holds for the
+// rest of it, and for every box that holds the refused one: labelRefusals
+// answers those without the walk over the list (unless plainDrawing). Its
+// two kinds: the anchor lies inside a taken box (any box from it meets that
+// one); or a box 16 pixels high reaching r to the right was refused here
+// (any such box reaching r or more holds it).
 bool OrvaneCore::checklabel(int x, int y, int w, int h, bool record)
 {
     if (x < 0 || y < 0 || x > screenWidth || y > screenHeight)
@@ -332,14 +353,24 @@ bool OrvaneCore::checklabel(int x, int y, int w, int h, bool record)
     const MapRect box = getRect(x, y, wrapAdd(wrapAdd(x, w / 2), boxReachPx), wrapAdd(y, h));
     if (labelCount >= maxLabelBoxes)
         return true;
+    qint32 &refused = labelRefusals[size_t(y) * size_t(screenWidth + 1) + size_t(x)];
+    const qint64 reach = qint64(w / 2) + boxReachPx;
+    const bool remember = !plainDrawing && h == labelCellPx && reach >= 0 && reach < nothingRefused
+        && x + reach <= std::numeric_limits<qint32>::max(); // the box is (x, y)-(x + reach, y + 16), no wrap
+    if (!plainDrawing && (refused == anchorCovered || (remember && reach >= refused)))
+        return true;
     for (const MapRect &taken : labelBounds) {
         if (std::max(box.x1, taken.x1) <= std::min(box.x2, taken.x2)
-            && std::max(box.y1, taken.y1) <= std::min(box.y2, taken.y2))
+            && std::max(box.y1, taken.y1) <= std::min(box.y2, taken.y2)) {
+            if (remember)
+                refused = qint32(reach);
             return true;
+        }
     }
     if (record) {
         labelBounds.push_back(box);
         labelCount = int(labelBounds.size());
+        coverLabelBox(box);
     }
     return false;
 }

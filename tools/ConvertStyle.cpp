@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConvertStyle.h"
+
+#include "Wildcard.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -6,6 +9,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -293,40 +297,37 @@ std::optional<ConvertStyle> ConvertStyle::load(const QString &path, QString *err
             *error = QStringLiteral("%1: %2").arg(shown, path.isEmpty() ? QStringLiteral("No such file or directory") : file.errorString());
         return std::nullopt;
     }
-    return parse(file.readAll(), shown, error);
+    // Read up to one byte past the limit: a longer file (or /dev/zero) is
+    // refused without being held.
+    QByteArray json;
+    for (;;) {
+        const QByteArray piece = file.read(maxBytes + 1 - json.size());
+        if (piece.isEmpty()) {
+            if (file.error() != QFileDevice::NoError) {
+                if (error)
+                    *error = QStringLiteral("%1: %2").arg(shown, file.errorString());
+                return std::nullopt;
+            }
+            break;
+        }
+        json += piece;
+        if (json.size() > maxBytes) {
+            if (error)
+                *error = QStringLiteral("%1: longer than %2 bytes, more than a style can be").arg(shown).arg(maxBytes);
+            return std::nullopt;
+        }
+    }
+    return parse(json, shown, error);
 }
 
 namespace {
-// "*" stands for any run of characters, "?" for one, every other character
-// for itself. On a mismatch after a "*", that "*" takes one character more.
-bool matchesPattern(QStringView pattern, QStringView name)
-{
-    qsizetype p = 0, n = 0;
-    qsizetype star = -1, starName = 0; // the last "*" met, and where its run ends
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == u'*') {
-            star = p++;
-            starName = n;
-        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (star >= 0) {
-            p = star + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
-
+// The patterns match the source layer's name with its case.
 bool takesSource(const StyleLayer &layer, const QString &sourceLayer)
 {
     return layer.from.isEmpty()
-        || std::any_of(layer.from.cbegin(), layer.from.cend(),
-                       [&](const QString &pattern) { return matchesPattern(pattern, sourceLayer); });
+        || std::any_of(layer.from.cbegin(), layer.from.cend(), [&](const QString &pattern) {
+               return matchesWildcard(QStringView(pattern), QStringView(sourceLayer), std::equal_to<>());
+           });
 }
 } // namespace
 

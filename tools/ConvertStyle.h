@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "MapFeatureKind.h"
 
@@ -57,7 +58,9 @@ struct ConvertStyle
     // Parses a style; on failure returns nothing and sets *error to a message
     // that names the line ("style.json:12: unknown kind 'area'").
     static std::optional<ConvertStyle> parse(const QByteArray &json, const QString &fileName, QString *error);
-    // Messages name the file `shownPath` where one is given.
+    // Messages name the file `shownPath` where one is given. A file longer
+    // than maxBytes is refused (the shipped styles are a few KiB).
+    static constexpr qint64 maxBytes = 1024 * 1024;
     static std::optional<ConvertStyle> load(const QString &path, QString *error, const QString &shownPath = QString());
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "GpxTrackReader.h"
 
 #include "DegreesText.h"
@@ -14,7 +15,6 @@
 
 namespace {
 constexpr double kKnotsPerMetreSecond = 3600.0 / metresPerNauticalMile;
-constexpr int kDegreesInCircle = 360;
 
 // A decimal number times `factor`, rounded to the nearest whole number; 0
 // when the text is not a number or the result does not fit 32 bits.
@@ -39,6 +39,7 @@ public:
 
 private:
     bool inGpx() const { return m_xml.namespaceUri() == m_namespace; }
+    bool isWaypoint(QStringView parent) const;
     bool takes(QStringView parent) const;
     bool readPoint(QByteArray &lines, QString &error);
     void readTime(GpsFix &fix);
@@ -48,16 +49,23 @@ private:
     QString m_namespace; // of the root <gpx>
 };
 
+// Whether the element at the reader, within `parent`, is a wpt of the
+// document.
+bool GpxReading::isWaypoint(QStringView parent) const
+{
+    return inGpx() && m_xml.name() == u"wpt" && parent == u"gpx";
+}
+
 // Whether the element at the reader is a point the reading takes, within
 // `parent`: a trkpt in a trkseg and an rtept in an rte, or a wpt of the
 // document. Waypoints are counted either way.
 bool GpxReading::takes(QStringView parent) const
 {
+    if (m_taken == GpxTrackReader::Waypoints)
+        return isWaypoint(parent);
     if (!inGpx())
         return false;
     const QStringView name = m_xml.name();
-    if (m_taken == GpxTrackReader::Waypoints)
-        return name == u"wpt" && parent == u"gpx";
     return (name == u"trkpt" && parent == u"trkseg") || (name == u"rtept" && parent == u"rte");
 }
 
@@ -84,7 +92,7 @@ bool GpxReading::run(QByteArray &lines, QString &error)
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QString parent = open.isEmpty() ? QString() : open.last();
-        if (inGpx() && m_xml.name() == u"wpt" && parent == u"gpx")
+        if (isWaypoint(parent))
             ++waypoints;
         if (takes(parent)) {
             if (!readPoint(m_xml.name() == u"rtept" ? routeLines : lines, error))
@@ -144,7 +152,7 @@ bool GpxReading::readPoint(QByteArray &lines, QString &error)
         } else if (name == u"course" && !courseRead) {
             courseRead = true;
             const qint32 course = roundedNumber(m_xml.readElementText(QXmlStreamReader::SkipChildElements));
-            fix.heading = (course % kDegreesInCircle + kDegreesInCircle) % kDegreesInCircle;
+            fix.heading = courseInCircle(course);
         } else {
             ++depth;
         }

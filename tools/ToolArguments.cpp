@@ -1,4 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToolArguments.h"
+
+#include "DescriptorWriter.h"
+#include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,11 +30,11 @@ std::optional<int> parseToolArguments(QCommandLineParser &parser, const QStringL
     if (!parser.parse(arguments))
         return toolError(err, command, parser.errorText());
     if (parser.isSet(help)) {
-        QTextStream(stdout) << helpText(parser, command);
+        QTextStream(&toolStandardOutput()) << helpText(parser, command);
         return 0;
     }
     if (parser.isSet(version)) {
-        QTextStream(stdout) << toolVersionLine() << '\n';
+        QTextStream(&toolStandardOutput()) << toolVersionLine() << '\n';
         return 0;
     }
     return std::nullopt;

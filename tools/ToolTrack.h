@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QString>
 
@@ -9,3 +10,11 @@ class TrackFileReader;
 //   orvanetool <command>: cannot open <path>: <reason>
 // and gives false.
 bool openToolTrack(QTextStream &err, const char *command, const QString &path, TrackFileReader &reader);
+
+// Why the file an argument names did not open as a regular file for reading.
+QString whyNotOpened(const QString &path);
+
+// A read of that file that failed part way, reported as
+//   orvanetool <command>: cannot read <path>: <reason>
+// Returns the status 2: nothing is written from a track cut short.
+int toolReadError(QTextStream &err, const char *command, const QString &path, const TrackFileReader &reader);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackStatistics.h"
 
 #include "GpsPosition.h"
@@ -6,16 +7,10 @@
 #include <QJsonValue>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 constexpr double kUnitsPerDegree = mapUnitsPerDegree;
 constexpr double kSecondsPerHour = 3600;
-
-double radians(qint32 units)
-{
-    return units / kUnitsPerDegree * (std::numbers::pi / 180);
-}
 
 double degrees(qint32 units)
 {
@@ -25,13 +20,7 @@ double degrees(qint32 units)
 
 double TrackStatistics::metresBetween(qint32 lon1, qint32 lat1, qint32 lon2, qint32 lat2)
 {
-    // Haversine: exact on the sphere, and well conditioned for the short
-    // steps between track points.
-    const double phi1 = radians(lat1), phi2 = radians(lat2);
-    const double sinHalfPhi = std::sin((phi2 - phi1) / 2);
-    const double sinHalfLambda = std::sin((radians(lon2) - radians(lon1)) / 2);
-    const double a = sinHalfPhi * sinHalfPhi + std::cos(phi1) * std::cos(phi2) * sinHalfLambda * sinHalfLambda;
-    return 2 * earthRadius * std::asin(std::min(1.0, std::sqrt(a)));
+    return greatCircleMetres(lon1, lat1, lon2, lat2);
 }
 
 void TrackStatistics::add(const GpsFix &fix)
@@ -74,16 +63,18 @@ void TrackStatistics::addToSpans(double stepMetres, const std::optional<TrackTim
     m_openMetres += stepMetres;
     if (!time)
         return;
-    const double seconds = m_spanStart ? TrackTime::secondsBetween(*m_spanStart, *time) : -1;
-    if (seconds >= 1) {
-        if (m_lastSpan)
-            m_fastestBefore = std::max(m_fastestBefore, m_lastSpan->metresPerSecond());
-        m_lastSpan = Span{m_openMetres, seconds};
-    } else if (seconds >= 0) {
-        return; // the span goes on
+    if (!m_spanStart) {
+        // The first time opens the first span, which keeps the metres walked
+        // before it: the mean counts them too.
+        m_spanStart = time;
+        return;
     }
-    // A new span starts here: after a closed one, at the first time, or
-    // where the time went back.
+    const double seconds = TrackTime::secondsBetween(*m_spanStart, *time);
+    if (seconds < 1)
+        return; // the span goes on, over a time that went back as over an unreadable one
+    if (m_lastSpan)
+        m_fastestBefore = std::max(m_fastestBefore, m_lastSpan->metresPerSecond());
+    m_lastSpan = Span{m_openMetres, seconds};
     m_spanStart = time;
     m_openMetres = 0;
 }

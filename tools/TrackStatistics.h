@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "GpsFix.h"
+#include "GreatCircle.h"
 #include "TrackTime.h"
 
 #include <QJsonObject>
@@ -13,7 +15,7 @@ class TrackStatistics
 {
 public:
     // The Earth's mean radius, metres.
-    static constexpr double earthRadius = 6371008.8;
+    static constexpr double earthRadius = earthRadiusMetres;
 
     void add(const GpsFix &fix);
 
@@ -49,9 +51,12 @@ private:
     qint32 m_maxSpeed = 0;            // knots
     // The speed from positions, over spans of at least one second: points
     // closer in time (a receiver that sends five a second) would turn a metre
-    // of noise into a speed. The span still open at the end joins the
-    // last one, so that the spans cover the track and the fastest is never
-    // below the mean.
+    // of noise into a speed. The first span takes the metres before the
+    // first readable time, a time that goes back is passed over as an
+    // unreadable one, and the span still open at the end joins the last one:
+    // the spans' metres and seconds add up to the distance and the duration,
+    // so that the fastest is not below the mean (while the track does not
+    // end on a time before an earlier one).
     std::optional<TrackTime> m_spanStart; // time of the open span's first point
     double m_openMetres = 0;              // along the open span
     std::optional<Span> m_lastSpan;

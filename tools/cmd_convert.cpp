@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool convert: builds a .mapdata map from vector sources GDAL reads
 // (OpenStreetMap XML or PBF, Shapefile, GeoJSON, GeoPackage, ...). The
 // converter module's entry (ConverterModule.h).
 #include "ConverterModule.h"
+#include "ConvertRouting.h"
 #include "GdalMessages.h"
 #include "MapConverter.h"
 #include "MapUnits.h"
@@ -9,6 +11,7 @@
 #include "ToolArguments.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
+#include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -125,6 +128,7 @@ struct ConvertOptions
     std::optional<QString> clip; // --clip as given, parsed after the style is read
     bool noClip = false;
     bool keepGoing = false;
+    std::optional<QString> routingProfiles; // --routing: "" for the shipped tag rules
 };
 
 // A status to end with (help, or a refusal already printed), else nothing
@@ -149,7 +153,12 @@ std::optional<int> parseOptions(const QStringList &arguments, QTextStream &err, 
     const QCommandLineOption noClipOption(QStringLiteral("no-clip"), QStringLiteral("keep everything the sources hold"));
     const QCommandLineOption keepGoingOption(QStringLiteral("keep-going"),
         QStringLiteral("write what could be read of a damaged source instead of refusing it"));
-    parser.addOptions({outOption, styleOption, titleOption, clipOption, noClipOption, keepGoingOption});
+    const QCommandLineOption routingOption(QStringLiteral("routing"),
+        QStringLiteral("also write the road network of the OpenStreetMap sources as MAP.routing beside the map"));
+    const QCommandLineOption routingProfilesOption(QStringLiteral("routing-profiles"),
+        QStringLiteral("--routing with these tag rules instead of the shipped ones"), QStringLiteral("FILE.json"));
+    parser.addOptions({outOption, styleOption, titleOption, clipOption, noClipOption, keepGoingOption, routingOption,
+                       routingProfilesOption});
     if (const std::optional<int> status = parseToolArguments(parser, arguments, err, "convert"))
         return *status;
     options.sources = parser.positionalArguments();
@@ -167,6 +176,10 @@ std::optional<int> parseOptions(const QStringList &arguments, QTextStream &err, 
         options.clip = parser.value(clipOption);
     options.noClip = parser.isSet(noClipOption);
     options.keepGoing = parser.isSet(keepGoingOption);
+    if (parser.isSet(routingOption) || parser.isSet(routingProfilesOption))
+        options.routingProfiles = parser.value(routingProfilesOption);
+    if (options.routingProfiles && isStandardStream(options.outPath))
+        return toolError(err, "convert", QStringLiteral("--routing writes MAP.routing beside the map: give --out a file"));
     return std::nullopt;
 }
 
@@ -218,7 +231,7 @@ QString areaSummary(const ConvertOptions &options, const ClipArea &clip)
 void printSummary(QTextStream &err, const ConvertOptions &options, const ClipArea &clip, const MapConverter::Report &r,
                   const OrvaneData &data, qint64 bytes, const QString &credit)
 {
-    QTextStream standardOutput(stdout);
+    QTextStream standardOutput(&toolStandardOutput());
     QTextStream &out = isStandardStream(options.outPath) ? err : standardOutput;
     out << "wrote " << (isStandardStream(options.outPath) ? QStringLiteral("standard output") : shownArgument(options.outPath))
         << " (" << bytes << " bytes) from " << r.sourceFeatures << " source features\n";
@@ -257,6 +270,9 @@ int convert(const QStringList &arguments)
     std::optional<ConvertStyle> style = loadStyle(options.style, &error);
     if (!style)
         return toolError(err, "convert", error);
+    std::optional<RoutingProfiles> routing;
+    if (options.routingProfiles && !(routing = convertRoutingProfiles(*options.routingProfiles, &error)))
+        return toolError(err, "convert", error);
     ClipArea givenClip;
     if (options.clip) {
         const std::optional<ClipBox> box = ClipBox::parse(*options.clip, &error);
@@ -290,16 +306,27 @@ int convert(const QStringList &arguments)
     qint64 bytes = 0;
     const auto writeMap = [&](QIODevice &out, QString *why) { return converter->writeMap(data, out, &bytes, why); };
     if (!writeToolOutput(options.outPath, writeMap, &error))
-        return refuse(QStringLiteral("cannot write ") + error);
+        return refuse(error);
     const QString warning = closingWarning(converter->report());
     GdalMessages::print(err, "convert", warning);
     printSummary(err, options, clip, converter->report(), data, bytes, credit);
+    QTextStream out(&toolStandardOutput());
+    if (routing && !writeConvertRouting(options.sources, options.outPath, *routing, out, err, &error))
+        return toolError(err, "convert", error);
     if (!warning.isEmpty())
         err << "orvanetool convert: warning: " << warning << '\n';
     return 0;
 }
 
-const ConverterModule module{{ORVANE_VERSION}, convert};
+// The module has its own copy of the standard output device: its closing
+// check runs here.
+int run(const QStringList &arguments)
+{
+    QTextStream err(stderr);
+    return finishToolStandardOutput(err, convert(arguments), false);
+}
+
+const ConverterModule module{{ORVANE_VERSION}, run};
 } // namespace
 
 extern "C" Q_DECL_EXPORT const ToolModule *orvanetoolConverterModule()

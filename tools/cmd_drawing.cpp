@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that paint. Their code is the drawing module's (tools/draw/),
 // loaded only when one of them runs; they are listed here so that the usage
 // text and `orvanetool help NAME` know them without it.

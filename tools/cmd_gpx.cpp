@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool gpx TRACK.txt [--out FILE.gpx]: a track file as GPX 1.1, one
 // trk with one trkseg, each line with a fix one trkpt:
 //   <trkpt lat="48.1172995" lon="11.5166646"><ele>545</ele><time>1994-03-23T12:35:19Z</time>
@@ -7,10 +8,10 @@
 // lat and lon with the seven decimals the map units hold, ele in whole
 // metres (a height of 0 stays: the track cannot tell it from none), time in
 // UTC from the line's date and time texts (left out when they cannot be
-// read), speed in metres a second and course in degrees in the track point
-// extension most receivers and converters read. Lines without a fix, and
-// lines whose position lies beyond 90 degrees of latitude or 180 of
-// longitude (which GPX readers refuse), are left out and counted on
+// read), speed in metres a second and course in degrees 0 to 359 in the
+// TrackPointExtension v2, which orvanetool track reads back. Lines without
+// a fix, and lines whose position lies beyond 90 degrees of latitude or 180
+// of longitude (which GPX readers refuse), are left out and counted on
 // standard error.
 #include "DegreesText.h"
 #include "GpsPosition.h"
@@ -36,14 +37,15 @@ void declareTrackPointExtension(QXmlStreamWriter &xml)
 }
 
 // Speed (knots in the track, metres a second here, to the millimetre: whole
-// knots come back whole) and course; the extension closes the point.
+// knots come back whole) and course (in the circle, as GpxTrackReader reads
+// it); the extension closes the point.
 void writeSpeedAndCourse(QXmlStreamWriter &xml, const GpsFix &fix)
 {
     const QString ns = QLatin1String(kTrackPointExtension);
     xml.writeStartElement(QStringLiteral("extensions"));
     xml.writeStartElement(ns, QStringLiteral("TrackPointExtension"));
     xml.writeTextElement(ns, QStringLiteral("speed"), QString::number(fix.speed * kMetresSecondPerKnot, 'f', 3));
-    xml.writeTextElement(ns, QStringLiteral("course"), QString::number(fix.heading));
+    xml.writeTextElement(ns, QStringLiteral("course"), QString::number(courseInCircle(fix.heading)));
     xml.writeEndElement();
     xml.writeEndElement();
 }
@@ -91,11 +93,17 @@ int runGpx(const QStringList &arguments)
     if (parser.positionalArguments().size() != 1 || parser.value(out).isEmpty())
         return toolError(err, "gpx", QStringLiteral("give one TRACK.txt (orvanetool gpx TRACK.txt [--out FILE.gpx])"));
 
+    const QString trackPath = parser.positionalArguments().constFirst();
     TrackFileReader reader;
-    if (!openToolTrack(err, "gpx", parser.positionalArguments().constFirst(), reader))
+    if (!openToolTrack(err, "gpx", trackPath, reader))
         return 2;
-    QByteArray gpx;
-    QXmlStreamWriter xml(&gpx);
+    // The document goes straight into the output (a temporary file for a
+    // regular one), so that a track of any length takes no more memory than
+    // a line; it replaces an old file only when whole.
+    ToolOutput output;
+    if (!output.open(parser.value(out)))
+        return toolError(err, "gpx", output.error());
+    QXmlStreamWriter xml(&output.device());
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeDefaultNamespace(QLatin1String(kGpxNamespace));
@@ -116,11 +124,11 @@ int runGpx(const QStringList &arguments)
         else
             writePoint(xml, fix);
     }
+    if (!reader.error().isEmpty())
+        return toolReadError(err, "gpx", trackPath, reader);
     xml.writeEndDocument(); // closes trkseg, trk and gpx
-
-    QString error;
-    if (!writeToolOutput(parser.value(out), gpx, &error))
-        return toolError(err, "gpx", error);
+    if (!output.commit())
+        return toolError(err, "gpx", output.error());
     reportLeftOut(err, withoutFix, "without a fix");
     reportLeftOut(err, outOfRange, "beyond 90 degrees of latitude or 180 of longitude");
     return 0;

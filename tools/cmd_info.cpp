@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool info [--features] MAP: the header, the layers and optionally every
 // feature of a map file as one JSON document, texts decoded from GBK. MAP "-"
 // is standard input.
+#include "DescriptorWriter.h"
+#include "IndentedJson.h"
 #include "OrvaneData.h"
 #include "OrvaneUtil.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolMap.h"
+#include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -45,9 +49,9 @@ QJsonObject featureJson(const OrvaneUtil &util, MapFeature f)
     };
 }
 
-QJsonObject layerJson(const OrvaneUtil &util, MapLayer &l, bool withFeatures)
+QJsonObject layerJson(const OrvaneUtil &util, const MapLayer &l)
 {
-    QJsonObject o{
+    return QJsonObject{
         {QStringLiteral("name"), util.decode(l.name)},
         {QStringLiteral("reserved1"), l.reserved1},
         {QStringLiteral("reserved2"), l.reserved2},
@@ -67,20 +71,10 @@ QJsonObject layerJson(const OrvaneUtil &util, MapLayer &l, bool withFeatures)
         {QStringLiteral("reservedByte2"), l.reservedByte2},
         {QStringLiteral("decodedAtLoad"), l.decodedAtLoad},
     };
-    if (withFeatures) {
-        QJsonArray features;
-        for (MapFeature f : l.features)
-            features.append(featureJson(util, f));
-        o.insert(QStringLiteral("features"), features);
-    }
-    return o;
 }
 
-QJsonObject mapJson(const OrvaneUtil &util, OrvaneData &d, bool withFeatures)
+QJsonObject mapJson(const OrvaneUtil &util, const OrvaneData &d)
 {
-    QJsonArray layers;
-    for (MapLayer &l : d.layers)
-        layers.append(layerJson(util, l, withFeatures));
     return QJsonObject{
         {QStringLiteral("title"), util.decode(d.title)},
         {QStringLiteral("leadingValue"), d.leadingValue},
@@ -99,8 +93,31 @@ QJsonObject mapJson(const OrvaneUtil &util, OrvaneData &d, bool withFeatures)
         {QStringLiteral("scaleY"), d.scaleY},
         {QStringLiteral("unitDivisor"), d.unitDivisor},
         {QStringLiteral("fullZoom"), d.fullZoom},
-        {QStringLiteral("layers"), layers},
     };
+}
+
+// The document a layer and a feature at a time, as QJsonDocument would
+// write it whole: a map of a million layers or features takes the memory
+// of one.
+void writeMapJson(QIODevice &out, const OrvaneUtil &util, OrvaneData &d, bool withFeatures)
+{
+    writeObjectWithArray(out, mapJson(util, d), 0, QStringLiteral("layers"), [&](int depth, const auto &nextItem) {
+        for (MapLayer &l : d.layers) {
+            nextItem();
+            if (!withFeatures) {
+                out.write(indentedJson(layerJson(util, l), depth));
+                continue;
+            }
+            writeObjectWithArray(out, layerJson(util, l), depth, QStringLiteral("features"),
+                                 [&](int featureDepth, const auto &nextFeature) {
+                                     for (MapFeature f : l.features) {
+                                         nextFeature();
+                                         out.write(indentedJson(featureJson(util, f), featureDepth));
+                                     }
+                                 });
+        }
+    });
+    out.write("\n");
 }
 
 int runInfo(const QStringList &arguments)
@@ -121,8 +138,7 @@ int runInfo(const QStringList &arguments)
     OrvaneData data;
     if (loadToolMap(err, "info", path, util, data) != OrvaneData::LoadOk)
         return 2;
-    const QByteArray json = QJsonDocument(mapJson(util, data, parser.isSet(features))).toJson(QJsonDocument::Indented);
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    writeMapJson(toolStandardOutput(), util, data, parser.isSet(features));
     return 0;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool nmea [FILE]: decodes NMEA 0183 as the viewer's serial link does
 // (the same line assembly and sentence decoder) and prints one JSON line per
 // RMC sentence, in input order, every one of them:
@@ -6,11 +7,13 @@
 // before any). FILE "-" or none: standard input. Lines starting with "#"
 // (comments in receiver captures) are not sentences and so are skipped.
 // Exit 0 also when nothing was decoded; 2 when FILE cannot be read.
+#include "DescriptorWriter.h"
 #include "GpsFixJson.h"
 #include "NmeaDecoder.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolPath.h"
+#include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -26,7 +29,7 @@ constexpr size_t kBlockSize = 64 * 1024;
 
 void writeOut(QByteArray &out)
 {
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    toolStandardOutput().write(out);
     out.resize(0);
 }
 
@@ -75,7 +78,6 @@ int runNmea(const QStringList &arguments)
     if (status == 0)
         decoder.finish(print);
     writeOut(out);
-    std::fflush(stdout);
     if (!standardInput)
         ::close(fd);
     return status;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool sample --out FILE: writes the small demonstration map (FILE "-" is
 // standard output).
 #include "MapWriter.h"

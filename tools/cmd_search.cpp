@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool search [--json] MAP KEY: the viewer's name search without a
 // window. KEY is taken as typed (UTF-8) and searched as GBK bytes; each result
 // is printed in result order (layers, then features, in file order; 50 at
@@ -9,6 +10,7 @@
 //   {"id":5,"layer":"道路","name":"北京"}
 // No result: nothing on standard output, "No Result" on standard error, exit
 // status 1.
+#include "DescriptorWriter.h"
 #include "GbkDecode.h"
 #include "NameSearch.h"
 #include "OrvaneData.h"
@@ -16,6 +18,7 @@
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolMap.h"
+#include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QJsonDocument>
@@ -73,7 +76,7 @@ int runSearch(const QStringList &arguments)
         err << "No Result\n";
         return 1;
     }
-    QTextStream out(stdout);
+    QTextStream out(&toolStandardOutput());
     out.setEncoding(QStringConverter::Utf8);
     const bool json = parser.isSet(jsonOption);
     for (const NameSearchResult &r : results) {

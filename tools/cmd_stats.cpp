@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool stats TRACK.txt: figures of a track file as one JSON document
 // (TrackStatistics.h): points, points without a fix or out of range (left
 // out of the rest), first and last time, duration, great-circle distance,
@@ -50,6 +51,8 @@ int runStats(const QStringList &arguments)
     GpsFix fix;
     while (reader.next(fix))
         statistics.add(fix);
+    if (!reader.error().isEmpty())
+        return toolReadError(err, "stats", parser.positionalArguments().constFirst(), reader);
     const QByteArray json = QJsonDocument(statistics.json()).toJson(QJsonDocument::Indented);
     QString error;
     if (!writeToolOutput(QStringLiteral("-"), json, &error))

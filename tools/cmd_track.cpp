@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool track SOURCE --out TRACK.txt: a track file, as the phone
 // records one, from a GPX file or an NMEA log, so that a track from another
 // device or program can be shown with the track display.
@@ -12,15 +13,16 @@
 // whole: a refused source leaves an existing file as it was.
 #include "GpxTrackReader.h"
 #include "NmeaDecoder.h"
+#include "RawPath.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
+#include "ToolTrack.h"
 #include "TrackLine.h"
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 
@@ -90,24 +92,14 @@ bool readGpxTrack(QIODevice &in, GpxTrackReader::Points taken, QByteArray &lines
     return true;
 }
 
-// The source by its name, or standard input for "-"; a folder is refused
-// here (QFile would open it and read nothing).
+// The source by its bytes, or standard input for "-". As for the other track
+// commands only a regular file opens: a folder would read as nothing, a
+// device such as /dev/zero without end.
 bool openSource(QFile &in, const QString &source, QString *reason)
 {
-    const QString path = isStandardStream(source) ? source : openablePath(source); // by the bytes given
-    if (!isStandardStream(source) && QFileInfo(path).isDir()) {
-        *reason = QStringLiteral("it is a folder");
-        return false;
-    }
-    if (path.isEmpty()) {
-        *reason = QStringLiteral("No such file or directory");
-        return false;
-    }
-    if (!isStandardStream(source))
-        in.setFileName(path);
-    if (isStandardStream(source) ? in.open(stdin, QIODevice::ReadOnly) : in.open(QIODevice::ReadOnly))
+    if (isStandardStream(source) ? in.open(stdin, QIODevice::ReadOnly) : openRegularFileForReading(in, argumentBytes(source)))
         return true;
-    *reason = in.errorString();
+    *reason = isStandardStream(source) ? in.errorString() : whyNotOpened(source);
     return false;
 }
 

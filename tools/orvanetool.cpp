@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool: the command-line companion of the viewer. It shares the viewer's
 // own code: the same loader, view and search, without a window.
+#include "DescriptorWriter.h"
 #include "DrawingModule.h"
 #include "DrawingModuleLoader.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
 #include "ToolPath.h"
+#include "ToolStandardOutput.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -56,7 +59,7 @@ bool answeredWithoutConverter(const QString &name, QTextStream &err)
 // The top level: a subcommand's name, or help, --help, --version.
 int dispatch(QStringList args)
 {
-    QTextStream out(stdout);
+    QTextStream out(&toolStandardOutput());
     QTextStream err(stderr);
     if (args.isEmpty()) {
         err << "orvanetool: no command given (orvanetool --help lists them)\n";
@@ -127,5 +130,7 @@ int main(int argc, char **argv)
         app = std::make_unique<QCoreApplication>(qtArgc, argv);
     }
     args.removeFirst(); // the program's path
-    return dispatch(args);
+    const int status = dispatch(args);
+    QTextStream err(stderr);
+    return finishToolStandardOutput(err, status, true);
 }

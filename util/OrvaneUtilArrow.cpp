@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heading arrow over the GPS position: a filled blue four-cornered
 // polygon 34 pixels long and 16 wide at the rear, with a notch 8 pixels deep.
 // Heading in whole degrees clockwise from straight up the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes of the utility object. Every message of the program is a
 // modal box with one text and one button; the caller waits until it is closed.
 // Texts arrive as GBK bytes and are decoded with the codec the main window set.

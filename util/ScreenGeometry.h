@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The phone's screen and the fixed areas of the full-screen window, in pixels

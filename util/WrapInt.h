@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 32-bit arithmetic as the phone's ARM core does it: sums and products wrap
 // modulo 2^32, and a double converted to int saturates. Written with unsigned

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FolderListing.h"
+
+#include "Wildcard.h"
 
 #include <QFile>
 #include <algorithm>
@@ -12,29 +15,10 @@ char asciiLower(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// '*' stands for any run of bytes, '?' for one byte; letters match in either
-// case, every other byte only itself.
-bool matchesWildcard(QByteArrayView name, QByteArrayView pattern)
+// A wildcard's letters match in either case, every other byte only itself.
+bool sameIgnoringAsciiCase(char a, char b)
 {
-    qsizetype n = 0, p = 0;
-    qsizetype starAt = -1, resumeAt = 0; // the last '*' and where its run ends so far
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starAt = p++;
-            resumeAt = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || asciiLower(pattern[p]) == asciiLower(name[n]))) {
-            ++p;
-            ++n;
-        } else if (starAt >= 0) {
-            p = starAt + 1; // let the last '*' take one byte more
-            n = ++resumeAt;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
+    return asciiLower(a) == asciiLower(b);
 }
 
 // Regular files and folders, following links; a FIFO, socket, device or a
@@ -70,7 +54,7 @@ QList<FolderEntry> listFolder(const QString &folder, const QString &pattern)
     const QByteArray wildcard = QFile::encodeName(pattern);
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (name.startsWith('.') || !matchesWildcard(name, wildcard))
+        if (name.startsWith('.') || !matchesWildcard(QByteArrayView(wildcard), QByteArrayView(name), sameIgnoringAsciiCase))
             continue; // hidden, and "." and ".."
         const QByteArray path = prefix + name;
         if (isFileOrFolder(path))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "OrvaneSelectBTGPS.h"
 
 #include "GbkDecode.h"
@@ -27,13 +28,12 @@ void OrvaneSelectBTGPS::init()
     addTitleAndList("ChooseEquipmnt");
 
     // Row n is device line n of the scan file, the line that filled entry n of
-    // the caller's tables; only the names are shown.
-    if (scanFile && names) {
-        const auto lines = readScanDeviceLines(*scanFile);
-        const int count = lines ? int(lines->size()) : 0;
-        for (int n = 0; n < count; ++n)
+    // the caller's tables; only the names are shown. The tables were filled
+    // from the file just before (a device line's address holds its ":", so is
+    // never empty), and the file is not read a second time.
+    if (names && addrs)
+        for (int n = 0; n < kScanTableSize && !addrs[n].isEmpty(); ++n)
             listBox->addItem(decodeGbk(codec, names[n].toLatin1()));
-    }
 
     const int third = dlgWidth / 3;
     addOkButton(third);

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScanFileLines.h"
 
+#include "BluetoothFiles.h"
 #include "LinePieces.h"
 
 #include <QFile>
@@ -8,15 +10,18 @@ std::optional<QList<QByteArray>> readScanDeviceLines(const QString &path, int li
 {
     if (!QFile::exists(path))
         return std::nullopt;
-    auto pieces = readLinePieces(path);
+    int deviceLines = 0;
+    const auto isDeviceLine = [](const QByteArray &piece) { return piece.contains(':'); };
+    auto pieces = readLinePieces(path, kScanFileLimit, [&](const QByteArray &piece) {
+        return isDeviceLine(piece) && ++deviceLines >= limit;
+    });
     if (!pieces)
         return std::nullopt;
     QList<QByteArray> lines;
-    for (const QByteArray &piece : std::as_const(*pieces)) {
-        if (lines.size() >= limit)
-            break;
-        if (piece.contains(':'))
+    if (limit <= 0)
+        return lines;
+    for (const QByteArray &piece : std::as_const(*pieces))
+        if (isDeviceLine(piece))
             lines << piece;
-    }
     return lines;
 }

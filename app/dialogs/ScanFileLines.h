@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QByteArray>
 #include <QList>
@@ -13,6 +14,8 @@ constexpr int kScanTableSize = 20;
 // The file is read in pieces of at most 1023 bytes, each ending at a line
 // feed where one comes first; every piece that holds a ":" is a device line,
 // the rest (the header, empty lines) is skipped. At most `limit` lines are
-// returned, so that no device line is offered without a table entry.
+// returned, so that no device line is offered without a table entry; the
+// file is read only up to the last of them, and never past kScanFileLimit
+// bytes (a scan file of any size costs no more).
 // Nothing when the file is missing or cannot be opened.
 std::optional<QList<QByteArray>> readScanDeviceLines(const QString &path, int limit = kScanTableSize);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The road of a position through the real program in a real X server, on a
 # device root with the demo's simulated receiver: open a map, press the
 # Bluetooth button, wait through the box, choose "Demo GPS"; the status panel

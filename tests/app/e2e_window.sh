@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first road through the real program in a real X server: tap the empty
 # map, choose the second map in the list, wait for it to draw, zoom to a
 # dragged rectangle, pan, fit the whole map again, zoom in with a tap, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Bluetooth button's road with the demo's stand-in tools: the scan and
 // its wait box, the device list from the scan file, the choice, the bring-up
 // before connecting, rfcomm started in the background and the serial poll;
@@ -53,11 +54,14 @@ struct Fixture
     }
 
     QString scanFile() const { return tools.toolFolder() + QStringLiteral("/bthcitool_scan.txt"); }
-    void writeScanFile(const QByteArray &text) const
+    // `text`, then zeros up to `size` bytes (a hole: no disk taken).
+    void writeScanFile(const QByteArray &text, qint64 size = 0) const
     {
         QFile file(scanFile());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text);
+        if (size > 0)
+            QVERIFY(file.resize(size));
     }
 
     // A wait box stays until the bring-up it waits for has ended, then closes.
@@ -120,6 +124,15 @@ struct Fixture
     }
 };
 
+// 25 device lines, five more than the tables hold.
+QByteArray manyDevices()
+{
+    QByteArray many = "Scanning ...\n";
+    for (int i = 0; i < 25; ++i)
+        many += "\t00:11:22:33:44:" + QByteArray::number(10 + i) + "\tGPS " + QByteArray::number(i) + '\n';
+    return many;
+}
+
 // The demo rfcomm's process number, from its entry in the demo's registry.
 qint64 demoRfcommProcess(const TempDeviceRoot &root)
 {
@@ -151,6 +164,7 @@ private slots:
     void rescanDeletesTheListAndScansAgain();
     void oldListBringsTheStackUpBeforeConnecting();
     void exitStopsTheDaemonsOnTheUiThread();
+    void busyWhileABringUpRuns();
 };
 
 void TestBluetoothCommands::initTestCase()
@@ -220,7 +234,8 @@ void TestBluetoothCommands::firstPressScansAndConnectsTheChoice()
 
 void TestBluetoothCommands::scanFile_data()
 {
-    QTest::addColumn<QByteArray>("scan");      // "(none)": no file, "(folder)": cannot be opened
+    QTest::addColumn<QByteArray>("scan");      // "(none)": no file, "(folder)": cannot be opened,
+                                               // "(sparse)": 25 devices, then zeros to 300 MB
     QTest::addColumn<int>("row");              // the row chosen; -1: no list expected
     QTest::addColumn<int>("rowsShown");
     QTest::addColumn<QByteArray>("connected"); // address rfcomm is given; empty: no connection
@@ -231,9 +246,7 @@ void TestBluetoothCommands::scanFile_data()
     QByteArray three = "Scanning ...\n";
     for (const char *line : {"\t00:11:22:33:44:01\tFirst\n", "\t00:11:22:33:44:02\tSecond\n", "\t00:11:22:33:44:03\tThird\n"})
         three += line;
-    QByteArray many = "Scanning ...\n";
-    for (int i = 0; i < 25; ++i)
-        many += "\t00:11:22:33:44:" + QByteArray::number(10 + i) + "\tGPS " + QByteArray::number(i) + '\n';
+    const QByteArray many = manyDevices();
 
     QTest::newRow("no file") << QByteArray("(none)") << -1 << 0 << QByteArray() << notFound << false;
     QTest::newRow("only the header") << QByteArray("Scanning ...\n\n") << -1 << 0 << QByteArray() << notFound << false;
@@ -246,6 +259,12 @@ void TestBluetoothCommands::scanFile_data()
                                    << QByteArray("00:11:22:33:44:55") << QStringList() << true;
     QTest::newRow("more than 20 devices: the first 20")
         << many << 19 << 20 << QByteArray("00:11:22:33:44:29") << QStringList() << true;
+    // A reader stops at the 20th device line and never reads past 64 KiB.
+    QTest::newRow("300 MB scan file") << QByteArray("(sparse)") << 19 << 20 << QByteArray("00:11:22:33:44:29")
+                                      << QStringList() << true;
+    QTest::newRow("a device line past 64 KiB")
+        << "Scanning ...\n" + QByteArray(64 * 1024, ' ') + "\n\t00:11:22:33:44:55\tLate\n" << -1 << 0 << QByteArray()
+        << notFound << false;
     const QByteArray malformed = "Scanning ...\n\tzz:11:22:33:44:55\tBad\nshort:\n\t00:11:22:33:44:56\tGood\n";
     QTest::newRow("a malformed address connects nothing")
         << malformed << 0 << 3 << QByteArray() << QStringList() << true;
@@ -266,6 +285,8 @@ void TestBluetoothCommands::scanFile()
     QVERIFY(f.tools.ready());
     if (scan == "(folder)")
         QVERIFY(QDir().mkpath(f.scanFile()));
+    else if (scan == "(sparse)")
+        f.writeScanFile(manyDevices(), 300 * 1024 * 1024);
     else if (scan != "(none)")
         f.writeScanFile(scan);
     f.window.btStarted = 1; // the stack is up: a choice connects at once
@@ -377,6 +398,23 @@ void TestBluetoothCommands::exitStopsTheDaemonsOnTheUiThread()
                                  {QStringLiteral("start-stop-daemon"), QStringLiteral("--start"), QStringLiteral("-c"),
                                   QStringLiteral("root"), QStringLiteral("-x"), stop, QStringLiteral("812")},
                                  {stop, QStringLiteral("812")}}));
+}
+
+// The button pressed again while a bring-up still runs (its wait box closed
+// early): "Bluetooth busy, wait", and no second bring-up, no scan read.
+void TestBluetoothCommands::busyWhileABringUpRuns()
+{
+    Fixture f;
+    QVERIFY(f.tools.ready());
+    QVERIFY(MapBTGPS::launch(&f.window, true));
+    f.answerMessage();
+    f.window.menu_btgps();
+    QTRY_VERIFY(f.allAnswered());
+    QCOMPARE(f.seen.messages, QStringList{QStringLiteral("Bluetooth busy, wait")});
+    QVERIFY(f.seen.waitBoxes.isEmpty());
+    QVERIFY(!f.window.scanTimer->isActive());
+    QVERIFY(waitForBringUpEnd());
+    QCOMPARE(f.programs().count(QStringLiteral("bton")), 1);
 }
 
 QTEST_MAIN(TestBluetoothCommands)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map catalogue on the real window: which file each list row opens, the
 // loading screen and its delay, opening the same map again, and what a failed
 // load leaves behind. The dialog and the message boxes are answered by timer.

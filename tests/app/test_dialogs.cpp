@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three list dialogs: what they list, in which order, how they are laid
 // out and which result each button ends them with. Every dialog is run the
 // way the window runs it (resize, setParam, init, show, exec) and answered by
@@ -291,8 +292,12 @@ void TestDialogs::deviceList()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(scan);
     file.close();
-    for (int i = 0; i < kScanTableSize; ++i)
+    // The tables as the window fills them from the file: the dialog shows a
+    // row for each entry with an address, and does not read the file again.
+    for (int i = 0; i < kScanTableSize; ++i) {
         f.names[i] = QString::fromLatin1(i == 1 ? QByteArray("\xb5\xe7 GPS\n") : "Name " + QByteArray::number(i));
+        f.addrs[i] = i < deviceLines ? QStringLiteral("\t00:11:22:33:44:%1").arg(10 + i) : QString();
+    }
 
     auto d = f.deviceDialog();
     const int shown = qMin(deviceLines, kScanTableSize);

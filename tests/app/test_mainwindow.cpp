@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as it starts: its fields, where it looks for its files, its
 // menu, the about messages and the exit command.
 #include "MapFixtures.h"

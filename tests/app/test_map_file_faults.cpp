@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A map file that changes under an open map (a card pulled, a file copied
 // over in place): once loaded, nothing of the file is read again, so drawing,
 // searching and decoding the bodies kept raw give what they gave before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map catalogue over a hostile map folder: thousands of entries, among
 // them FIFOs, symbolic link loops, links to nothing, a folder and an empty
 // file named like maps, a file without read permission and a GBK name. The

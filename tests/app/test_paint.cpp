@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's paint routine, checked on pixels: each overlay appears exactly
 // under its condition and where the tool bar and the panel expect it.
 #include "DegreesText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stylus handling on the real window: which press hits what, what a drag with
 // each tool does to the view, and what is ignored. The view's effect is
 // checked against a second view over the same map given the calls that the
@@ -92,6 +93,8 @@ private slots:
     void drags_data();
     void drags();
     void wholeMapButton();
+    void unchangedViewKeepsItsPicture_data();
+    void unchangedViewKeepsItsPicture();
     void inputDroppedWhileLoading();
 };
 
@@ -180,6 +183,9 @@ void TestTouch::drags_data()
     QTest::newRow("release below the map is ignored") << 0 << P{{40, 40}, {100, 120}, {100, 295}} << "none" << true;
     QTest::newRow("pan") << 2 << P{{100, 100}, {120, 95}, {130, 90}, {10, 10}} << "pan 100 100 130 90" << false;
     QTest::newRow("pan, row 294 still map") << 2 << P{{100, 200}, {60, 294}, {60, 294}} << "pan 100 200 60 294" << false;
+    // A pan that never moves the view leaves it as it was, top edge included.
+    QTest::newRow("pan released where pressed") << 2 << P{{100, 100}, {100, 100}} << "none" << false;
+    QTest::newRow("pan along one axis only") << 2 << P{{100, 100}, {140, 100}, {140, 100}} << "none" << false;
     QTest::newRow("whole-map tool drags nothing") << 3 << P{{40, 40}, {100, 120}, {100, 120}} << "none" << true;
     QTest::newRow("no tool drags nothing") << -1 << P{{40, 40}, {100, 120}, {100, 120}} << "none" << true;
 }
@@ -238,6 +244,61 @@ void TestTouch::wholeMapButton()
     press(&w, {170, 310});
     QCOMPARE(w.toolIndex, 3);
     QCOMPARE(w.core->viewRect, fittedView(w.data, w.util));
+}
+
+// Touches that leave the view where it is keep the picture: no render, and
+// the pixels of a render anew; touches that move it render once.
+void TestTouch::unchangedViewKeepsItsPicture_data()
+{
+    QTest::addColumn<bool>("zoomedFirst"); // the view starts zoomed in, not at the whole map
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QList<QPoint>>("path"); // press, moves..., release; one press for the whole map
+    QTest::addColumn<int>("renders");
+    using P = QList<QPoint>;
+    QTest::newRow("whole map at the whole map") << false << 3 << P{{170, 310}} << 0;
+    QTest::newRow("whole map from a zoomed view") << true << 3 << P{{170, 310}} << 1;
+    QTest::newRow("pan without movement") << true << 2 << P{{100, 100}, {100, 100}} << 0;
+    QTest::newRow("pan moved and back") << true << 2 << P{{100, 100}, {120, 130}, {100, 100}, {100, 100}} << 1;
+    QTest::newRow("pan moved") << true << 2 << P{{100, 100}, {120, 130}, {120, 130}} << 1;
+}
+
+void TestTouch::unchangedViewKeepsItsPicture()
+{
+    QFETCH(bool, zoomedFirst);
+    QFETCH(int, tool);
+    QFETCH(QList<QPoint>, path);
+    QFETCH(int, renders);
+    Window w;
+    w.openMap();
+    w.helpShown = 0;
+    if (zoomedFirst)
+        w.core->RectZoomMap(60, 60, 180, 200, 0);
+    if (zoomedFirst)
+        w.map_repaint();
+    else
+        w.repaintNow(); // the map as loaded
+    w.toolIndex = tool;
+    const qint64 before = w.core->renderCount;
+    const MapRect view = w.core->viewRect;
+
+    if (tool == 2)
+        press(&w, {140, 310}); // the pan tool
+    press(&w, path.first());
+    for (int i = 1; i + 1 < path.size(); ++i)
+        move(&w, path.at(i));
+    if (path.size() > 1)
+        release(&w, path.last());
+
+    QCOMPARE(int(w.core->renderCount - before), renders);
+    if (renders == 0)
+        QCOMPARE(w.core->viewRect, view);
+    QVERIFY(w.core->pictureShowsView());
+    OrvaneCore fresh(240, 294);
+    fresh.setData(w.data, w.util, nullptr);
+    fresh.SetMapBounds(w.core->viewRect.x1, w.core->viewRect.y1, w.core->viewRect.x2, w.core->viewRect.y2);
+    fresh.scale = w.core->scale;
+    fresh.render();
+    QCOMPARE(w.core->mapImage, fresh.mapImage);
 }
 
 void TestTouch::inputDroppedWhileLoading()

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bring-up worker against the demo's stand-in tools in a device root
 // whose path holds blanks, quotes and "$": the exact commands in their order,
 // where the sequence stops, the library path, the daemon stop and the one
 // message handed to the UI thread, and each wait between two commands (by
 // the stand-ins' time stamps). Times run at 1/20.
+#include "BluetoothCommand.h"
+#include "BluetoothFiles.h"
 #include "BluetoothStandIns.h"
 #include "BringUpWait.h"
 #include "MapBTGPS.h"
@@ -15,7 +18,9 @@
 #include <QFile>
 #include <QApplication>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 // How the demo's report ends: the marker, then the chip's address 00:0a:3a:58:12:9f.
@@ -101,6 +106,36 @@ QString waitsShorterThanAsked(const QList<double> &times, const QList<int> &wait
     return problems;
 }
 
+// Replaces a stand-in tool with a shell script, which records its call as
+// the stand-ins do.
+bool replaceTool(const QString &path, const QByteArray &script)
+{
+    QFile file(path);
+    const QByteArray head = "#!/bin/sh\n[ -z \"${ORVANE_TOOL_LOG:-}\" ] || { read -r up _ </proc/uptime; "
+                            "printf '%s\\t%s\\n' \"$up\" \"$0\" >>\"$ORVANE_TOOL_LOG\"; }\n";
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(head + script) > 0
+           && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A tool that never ends: it starts a child that sleeps, notes the child's
+// number in `pidFile` and waits for it.
+QByteArray hangingScript(const QString &pidFile)
+{
+    // The child keeps none of the test's outputs, so a child left behind
+    // cannot hold the test's runner.
+    return "sleep 1000 </dev/null >/dev/null 2>&1 &\necho $! > '" + QFile::encodeName(pidFile) + "'\nwait\n";
+}
+
+bool processGone(const QByteArray &pidText)
+{
+    const pid_t pid = pid_t(pidText.trimmed().toInt());
+    if (pid <= 0)
+        return false;
+    // Gone, or a zombie its new parent has not reaped yet.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().split(')').last().trimmed().startsWith('Z');
+}
+
 QByteArray fileText(const QString &path)
 {
     QFile file(path);
@@ -121,6 +156,11 @@ private slots:
     void libraryPath_data();
     void libraryPath();
     void secondBringUpRefusedWhileOneRuns();
+    void hangingToolIsStopped_data();
+    void hangingToolIsStopped();
+    void endlessOutputIsCapped();
+    void longProcessListingIsReadWhole();
+    void windowEndStopsWhatItStarted();
 };
 
 void TestBringUp::initTestCase()
@@ -307,6 +347,102 @@ void TestBringUp::secondBringUpRefusedWhileOneRuns()
     calls = tools.calls();
     QCOMPARE(named(tools.toolFolder() + QStringLiteral("/bin/bton")), 1);
     QCOMPARE(calls.last().first(), tools.toolFolder() + QStringLiteral("/sbin/hciconfig"));
+}
+
+// A tool that never ends holds the worker no longer than its time limit
+// (30 s for the scan, 10 s otherwise, at 1/100 here); what it started is
+// stopped with it, and the sequence goes on.
+void TestBringUp::hangingToolIsStopped_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("limitMs");
+    QTest::newRow("hcitool scan") << QStringLiteral("/bin/hcitool") << 300;
+    QTest::newRow("hciconfig") << QStringLiteral("/sbin/hciconfig") << 100;
+}
+
+void TestBringUp::hangingToolIsStopped()
+{
+    QFETCH(QString, tool);
+    QFETCH(int, limitMs);
+    TempDeviceRoot root;
+    BluetoothStandIns tools(root);
+    QVERIFY(tools.ready());
+    QVERIFY(root.mkdir(QStringLiteral("/diska")));
+    QTemporaryDir work;
+    const QString pidFile = work.filePath(QStringLiteral("child.pid"));
+    QVERIFY(replaceTool(tools.toolFolder() + tool, hangingScript(pidFile)));
+    OrvaneUI window;
+    MapBTGPS worker(&window, true);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    worker.startBT();
+    // The 20 s of waits and the limit, at 1/100; far less than for ever.
+    QVERIFY(elapsed.elapsed() >= 200 + limitMs);
+    QVERIFY2(elapsed.elapsed() < 20000, qPrintable(QString::number(elapsed.elapsed())));
+    QTRY_VERIFY(processGone(fileText(pidFile)));
+    QCOMPARE(tools.calls().last().first(), tools.toolFolder() + QStringLiteral("/bin/hcitool"));
+}
+
+// A tool that prints without end fills its file up to the cap, no further.
+void TestBringUp::endlessOutputIsCapped()
+{
+    TempDeviceRoot root;
+    BluetoothStandIns tools(root);
+    QVERIFY(tools.ready());
+    QVERIFY(root.mkdir(QStringLiteral("/diska")));
+    QVERIFY(replaceTool(tools.toolFolder() + QStringLiteral("/bin/hcitool"),
+                        "while :; do printf '\\t00:11:22:33:44:55\\tEndless\\n'; done\n"));
+    OrvaneUI window;
+    MapBTGPS worker(&window, true);
+    worker.startBT();
+    const qint64 size = QFileInfo(tools.toolFolder() + QStringLiteral("/bthcitool_scan.txt")).size();
+    QVERIFY2(size > 0 && size <= kScanFileLimit, qPrintable(QString::number(size)));
+}
+
+// The cap of the process listing is far above a phone's: a daemon named
+// after 200 KiB of other processes is still stopped.
+void TestBringUp::longProcessListingIsReadWhole()
+{
+    TempDeviceRoot root;
+    BluetoothStandIns tools(root);
+    QVERIFY(tools.ready());
+    QByteArray listing = "  PID TTY          TIME CMD\n";
+    while (listing.size() < 200 * 1024)
+        listing += "    7 ?        00:00:00 kworker/0:1-events\n";
+    listing += "  812 ?        00:00:00 hcid\n";
+    tools.setOutput("ORVANE_PS_LISTING", listing);
+    OrvaneUI window;
+    MapBTGPS worker(&window, false);
+    worker.killbt();
+    const QString stop = tools.toolFolder() + QStringLiteral("/etc/init.d/killpid");
+    QCOMPARE(tools.calls().last(), QStringList({stop, QStringLiteral("812")}));
+}
+
+// When the window ends, so does what it started: the bring-up still running
+// (its tool stopped, its thread ended before the window is gone) and a tool
+// it started in the background.
+void TestBringUp::windowEndStopsWhatItStarted()
+{
+    TempDeviceRoot root;
+    BluetoothStandIns tools(root);
+    QVERIFY(tools.ready());
+    QVERIFY(root.mkdir(QStringLiteral("/diska")));
+    QTemporaryDir work;
+    const QString scanChild = work.filePath(QStringLiteral("scan.pid"));
+    const QString backgroundChild = work.filePath(QStringLiteral("background.pid"));
+    QVERIFY(replaceTool(tools.toolFolder() + QStringLiteral("/bin/hcitool"), hangingScript(scanChild)));
+    const QString background = work.filePath(QStringLiteral("background"));
+    QVERIFY(replaceTool(background, hangingScript(backgroundChild)));
+
+    auto window = std::make_unique<OrvaneUI>();
+    QVERIFY(startToolInBackground(background, {}));
+    QVERIFY(MapBTGPS::launch(window.get(), true));
+    QTRY_VERIFY(QFileInfo(scanChild).size() > 0 && QFileInfo(backgroundChild).size() > 0);
+    window.reset();
+    QVERIFY(!MapBTGPS::bringUpRunning()); // ended with the window, not later
+    QTRY_VERIFY(processGone(fileText(scanChild)));
+    QTRY_VERIFY(processGone(fileText(backgroundChild)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestBringUp)

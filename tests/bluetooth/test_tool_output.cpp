@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the link reads from the Bluetooth tools: the chip's report with its
 // marker and address, the process listing with the daemons' numbers, the
 // scan file's device lines, and the receiver addresses it accepts.

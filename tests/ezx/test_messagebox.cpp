@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's message box and dialog base: what the callers rely on is that
 // exec() returns only once the box is closed, that a timed box closes itself,
 // and that a dialog's exec() gives back the code it was ended with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform window's soft-key bar and the key field that the search
 // window builds on.
 #include "ScreenGeometry.h"

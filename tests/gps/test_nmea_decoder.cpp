@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sentence decoder and the line assembly under it: a table of sentences
 // with the values they must give, the exact minute fraction, and byte streams
 // cut at every size, including a line that never ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool nmea: the JSON lines it prints, its arguments and refusals, and
 // the real receiver captures of ../shared/nmea decoded in full.
 #include "GpsTestSupport.h"

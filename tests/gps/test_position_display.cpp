@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position update of the window with a map open: the follow box and its
 // edges, the first centring on the first known position only, follow mode,
 // and what a sentence does while no map is open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial poll of the window over a real pseudo-terminal linked as the
 // serial device under a temporary device root: the line set-up, lines that
 // arrive in pieces, a burst handled as its newest position, a silent
@@ -226,18 +227,21 @@ void TestSerialLink::openWithStandardInputClosed()
     const int savedInput = ::dup(STDIN_FILENO);
     QVERIFY(savedInput > 0);
     ::close(STDIN_FILENO);
+    int fd = -1, openAttempts = -1, height = -1;
     {
         OrvaneUI w;
         w.OpenRfcomm0();
-        const int fd = w.serialFd;
+        fd = w.serialFd;
         receiver.send(nmeaEpoch(1, 77));
         w.OpenRfcomm0();
-        ::dup2(savedInput, STDIN_FILENO); // put back before any check can end the test
-        ::close(savedInput);
-        QCOMPARE(fd, 0);
-        QCOMPARE(w.openAttempts, 0);
-        QCOMPARE(w.gpsHeight, 77);
-    }
+        openAttempts = w.openAttempts;
+        height = w.gpsHeight;
+    } // the window closes the device on descriptor 0
+    ::dup2(savedInput, STDIN_FILENO); // put back before any check can end the test
+    ::close(savedInput);
+    QCOMPARE(fd, 0);
+    QCOMPARE(openAttempts, 0);
+    QCOMPARE(height, 77);
 }
 
 void TestSerialLink::lineArrivingInPieces()

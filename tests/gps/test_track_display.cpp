@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a recorded track: the track list, the points it puts in the
 // temporary layer, files of odd shapes, and which of a track and a search
 // result stays shown.
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -85,6 +87,7 @@ private slots:
     void filesOfOddShapes_data();
     void filesOfOddShapes();
     void fileThatCannotBeOpened();
+    void readErrorIsLogged();
     void chosenFromTheList();
     void chosenTrackIsDrawnWithoutAReceiver();
     void trackNamedInGbk();
@@ -146,6 +149,17 @@ void TestTrackDisplay::fileThatCannotBeOpened()
     w.showgpstrace(w.root.path() + kTracks + "missing.txt");
     w.showgpstrace(QString());
     QCOMPARE(w.data->tempLayer.featureCount, 3); // left as it was
+}
+
+// A read that fails (/proc/self/mem reads with EIO) shows what was read
+// before it, as a file that ends there would, and says why in the log.
+void TestTrackDisplay::readErrorIsLogged()
+{
+    MapWindow w;
+    w.showgpstrace(w.placeTrack("t.txt", kThreeLines));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("track /proc/self/mem: read failed after 0 lines: Input/output error"));
+    w.showgpstrace(QStringLiteral("/proc/self/mem"));
+    QCOMPARE(w.data->tempLayer.featureCount, 0);
 }
 
 void TestTrackDisplay::chosenFromTheList()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Track recording on file systems that fail it: a track folder on a nearly
 // full file system and on a read-only one ("Record Failed", and what was
 // written before stays whole), and the program killed during a recording

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Track files: the line format both ways, the file name, and the recording
 // commands of the window with their messages, name collisions that must
 // leave older tracks alone, and files or lines that cannot be written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts a track meets outside the phone: decimal degrees read into map
 // units exactly, and track times between a line's fields and ISO 8601.
 #include "DegreesText.h"

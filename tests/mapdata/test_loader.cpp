@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map loader: header, layers, the rule that decodes layers at load,
 // on-demand decoding, emptying the store, and refusal of malformed files.
 #include "MapFeatureData.h"

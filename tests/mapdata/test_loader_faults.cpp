@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loader on hostile files:
 //   - a file removed while it loads is read whole through its open
 //     descriptor (a file cut short while it loads is refused: test_loader);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool info and sample, run as the real binary.
 #include "MapFixture.h"
 #include "ToolRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MapWriter against bytes built by hand, and back through the loader.
 #include "MapFeatureData.h"
 #include "MapFixture.h"

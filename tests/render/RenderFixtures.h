@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small stores built in code for the view and drawing tests: header values
 // chosen so that zoom values are easy to follow by hand, and decoded features

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing checked on the pixels of the off-screen image and of the window's
 // painter. The store is the fitted "base" map (scale 100, viewRect
 // (-1, 0, 23999, 29400)), where pixel (sx, sy) is map point

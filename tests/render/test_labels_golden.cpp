@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small map with Chinese names in all three line layouts, a point and a
 // region, written as a map file and rendered by `orvanetool render`; the
 // picture must match the golden PNG pixel for pixel. Set

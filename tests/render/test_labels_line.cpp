@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The box test and names along screen polylines, called directly with screen
 // points: positions are read from the record of drawn texts (baseline starts,
 // image pixels) and from the list of taken boxes.

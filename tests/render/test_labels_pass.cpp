@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label pass over a hand-made store: layer and zoom rules, point and
 // region anchors, first come first served, the result layer, and names that
 // are decoded only when they are drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering through the layer's grid against the walk over every feature: on
 // many views of a layer of 120,000 features (points, lines, regions and an
 // undrawable kind; most raw, a few boxes far larger than the rest, inverted or

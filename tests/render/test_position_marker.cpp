@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position marker on the window's painter: ring colour by blink phase,
 // the arrow over it at the transformed position, nothing for far-off points.
 #include "OrvaneCore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `orvanetool render` against committed pictures of a small fixture map, and
 // its refusals. The fixture has no labels, so the pictures hold no text and
 // do not depend on fonts. ORVANE_UPDATE_GOLDEN=1 rewrites the pictures under

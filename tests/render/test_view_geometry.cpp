@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's arithmetic: scale, the transform and its truncation, zoom values,
 // tap and rectangle zoom, panning, and 32-bit wrap-around on extreme maps.
 //

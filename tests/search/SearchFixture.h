@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small map with GBK names, written with the map writer and read back with
 // the loader, so that its features start raw exactly as in a real map.

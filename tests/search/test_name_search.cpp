@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name search over a small map with GBK names: which features match, in
 // what order, how many, and what gets decoded on the way.
 #include "NameSearch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name search through the layers' names buffers against the walk over
 // every feature: on thousands of keys in a row (parts of names, keys that
 // span the end of one name and the start of the next, keys that start inside

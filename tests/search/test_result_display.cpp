@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a search result: which feature is found again, its copy in the
 // temporary layer, and where the view goes.
 #include "MapFixture.h"

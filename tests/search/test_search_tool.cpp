@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool search over the small GBK map: its output lines, its silence and
 // exit status when nothing matches, and its refusals.
 #include "SearchFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "BluetoothStandIns.h"
 
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For tests that link the application: waits until no Bluetooth bring-up
 // worker runs any more, and deletes the ended ones.

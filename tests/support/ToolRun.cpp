@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToolRun.h"
 
 #include "TestSupport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -49,6 +51,25 @@ ToolRun runOrvanetool(const QStringList &arguments, int timeoutMs, const QByteAr
 {
     QProcess tool;
     return run(tool, arguments, timeoutMs, input);
+}
+
+ToolRun runOrvanetoolPrepared(const QStringList &arguments, const std::function<void(QProcess &)> &prepare,
+                              int timeoutMs)
+{
+    QProcess tool;
+    prepare(tool);
+    return run(tool, arguments, timeoutMs, QByteArray());
+}
+
+std::function<void(QProcess &)> fileSizeLimit(rlim_t bytes)
+{
+    return [bytes](QProcess &tool) {
+        tool.setChildProcessModifier([bytes] {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    };
 }
 
 ToolRun runOrvanetoolBytes(const QList<QByteArray> &arguments, int timeoutMs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared steps of the end-to-end tests (sourced by tests/*/e2e_*.sh): a work
 # folder with a blank in its path, an X server of its own, the real program
 # started on the device root $root, screenshots of its window and their checks

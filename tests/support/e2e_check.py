@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """e2e_check.py KIND A [B]: compares or inspects screenshots (P6 PPM) of the
 240x320 window (or of the window shown twice enlarged) for the end-to-end
 tests. Exits 0 when the check holds, 1 when not; the measuring kinds print

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The build installed and packaged as a user gets it: `cmake --install` into a
 # temporary DESTDIR, then the installed orvanetool converts a small extract
 # with its default style and renders the map, from a folder outside the source
-# tree; the installed demo-root maker lays out a device root; `cpack -G DEB`
-# makes a package whose contents and dependencies are checked (never installed).
+# tree; the installed demo-root maker lays out a device root. Then, in the
+# normal tree, the Debian package of debian/ is built, checked with lintian,
+# unpacked into a temporary root and its programs run (never installed).
 set -euo pipefail
 
 build=${ORVANE_BUILD_DIR:?ORVANE_BUILD_DIR names the build tree (set by ctest)}
@@ -25,6 +27,10 @@ for f in bin/orvane bin/orvanetool \
   [ -f "$prefix/$f" ] || fail "the install lacks $f"
 done
 [ -x "$prefix/bin/orvanetool" ] && [ -x "$prefix/share/orvane/scripts/make-demo-root" ] || fail "programs not executable"
+# The man pages, where the build made them (help2man present).
+for page in orvane orvanetool; do
+  [ ! -f "$build/man/$page.1" ] || [ -f "$prefix/share/man/man1/$page.1" ] || fail "the install lacks the man page $page.1"
+done
 
 # A private runtime folder keeps the toolkit quiet.
 mkdir -m 0700 "$work/runtime"
@@ -72,31 +78,86 @@ root="$work/device root"
   fail "make-demo-root placed no simulated receiver"
 
 # --- the Debian package -------------------------------------------------------
-if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
-  echo "SKIP: no dpkg-deb or dpkg-shlibdeps (scripts/orvane test installs dpkg-dev)"
-  exit 77
+# dpkg-buildpackage builds the package as from a clean clone: a copy of the
+# committed tree (with the uncommitted changes of tracked files) in a folder
+# of this build tree, which also takes the package and dpkg's other outputs
+# (written beside the source). It builds the project once more, so only the
+# normal tree runs it (ORVANE_PACKAGE_TEST=1); its fixed place lets ccache
+# reuse the compilations of the last run.
+[ "${ORVANE_PACKAGE_TEST:-0}" = 1 ] || { echo "e2e install: 1 passed (the package is checked in the normal tree)"; exit 0; }
+for needed in dpkg-buildpackage dh lintian git; do
+  command -v "$needed" >/dev/null ||
+    { echo "SKIP: no $needed (scripts/orvane test installs dpkg-dev, debhelper and lintian)"; exit 77; }
+done
+source=${ORVANE_SOURCE_DIR:?ORVANE_SOURCE_DIR names the source tree (set by ctest)}
+[ -e "$source/.git" ] || { echo "SKIP: $source is not a git checkout: no clean copy to package"; exit 77; }
+pkg="$build/package-test"
+rm -rf "$pkg"
+mkdir -p "$pkg/src"
+snapshot=$(git -C "$source" stash create)
+git -C "$source" archive "${snapshot:-HEAD}" | tar -x -C "$pkg/src"
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -le 6 ] || jobs=6
+(cd "$pkg/src" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -b -us -uc) >"$pkg/build.log" 2>&1 ||
+  fail "dpkg-buildpackage failed: $(tail -n 40 "$pkg/build.log")"
+deb=$(ls "$pkg"/orvane_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "dpkg-buildpackage made no orvane_*.deb"
+
+# Every error or warning fails; info and pedantic tags that remain are
+# overridden in debian/orvane.lintian-overrides, each with its reason.
+lintian -I --pedantic "$pkg"/orvane_*.changes >"$pkg/lintian.out" 2>&1 || true
+if grep -q '^[EW]: ' "$pkg/lintian.out"; then
+  fail "lintian: $(grep '^[EW]: ' "$pkg/lintian.out")"
 fi
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
-  fail "cpack -G DEB failed: $(cat "$work/cpack.log")"
-deb=$(ls "$work/package"/orvane_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "cpack made no orvane_*.deb: $(cat "$work/cpack.log")"
+grep -q '^[IPX]: ' "$pkg/lintian.out" && fail "lintian tags not overridden: $(cat "$pkg/lintian.out")"
+
 [ "$(dpkg-deb -f "$deb" Package)" = orvane ] || fail "the package is not named orvane"
-[ "orvanetool $(dpkg-deb -f "$deb" Version)" = "$("$tool" --version)" ] || fail "package and program versions differ"
+version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-unifont libqt6widgets6 libqt6core5compat6 libgdal libgps; do
+for needed in fonts-unifont python3 libqt6widgets6 libqt6core5compat6 libgdal libgps; do
   case "$depends" in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
 # gpsd's client library at run time only, not its development files.
 case "$depends" in *libgps-dev*) fail "Depends names libgps-dev: $depends" ;; esac
-dpkg-deb -c "$deb" >"$work/contents"
-for f in ./usr/bin/orvane ./usr/bin/orvanetool ./usr/share/orvane/res/osm-style.json \
-         ./usr/share/orvane/scripts/make-demo-root ./usr/share/doc/orvane/ODbL-1.0.txt; do
-  grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
+
+# The programs as installed, from a temporary root.
+unpacked="$work/unpacked"
+dpkg -x "$deb" "$unpacked"
+usr="$unpacked/usr"
+for program in orvane orvanetool; do
+  [ "$("$usr/bin/$program" --version)" = "$program $version" ] || fail "package and $program versions differ"
 done
-# The packaged (stripped) tool works as well, its drawing module included.
-dpkg-deb -x "$deb" "$work/unpacked"
-(cd "$elsewhere" && "$work/unpacked/usr/bin/orvanetool" convert city.osm --out packaged.mapdata) >/dev/null 2>&1 ||
-  fail "the packaged orvanetool convert failed"
-(cd "$elsewhere" && "$work/unpacked/usr/bin/orvanetool" render packaged.mapdata --out packaged.png) >"$work/render.out" 2>&1 ||
+for page in orvane orvanetool; do
+  [ -f "$usr/share/man/man1/$page.1.gz" ] || fail "the package lacks the man page $page.1"
+done
+for command in $("$usr/bin/orvanetool" --help | sed -n '/^commands:/,$s/^  \([a-z-]*\) .*/\1/p'); do
+  zcat "$usr/share/man/man1/orvanetool.1.gz" | grep -q "^\.SH \"ORVANETOOL ${command^^}\"" ||
+    fail "orvanetool.1 has no section for $command"
+done
+(cd "$elsewhere" && "$usr/bin/orvanetool" convert "$usr/share/orvane/data/beijing-haidian-pku-tsinghua.osm" \
+  --out packaged.mapdata) >"$work/convert.out" 2>&1 ||
+  fail "the packaged orvanetool convert of the packaged extract failed: $(cat "$work/convert.out")"
+(cd "$elsewhere" && "$usr/bin/orvanetool" render packaged.mapdata --out packaged.png) >"$work/render.out" 2>&1 ||
   fail "the packaged orvanetool render failed: $(cat "$work/render.out")"
-echo "e2e install: 1 passed, 0 failed"
+[ "$(head -c 8 "$elsewhere/packaged.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "render wrote no PNG"
+
+# Every script the package ships runs with an interpreter that the package
+# depends on (by the interpreter's name or its file's package), or that an
+# essential package gives.
+while IFS= read -r -d '' file; do
+  head -c 2 "$file" | grep -q '^#!' || continue
+  read -r interpreter argument <<<"$(head -n 1 "$file" | cut -c3-)"
+  [ "$interpreter" = /usr/bin/env ] && interpreter=$argument
+  name=$(basename "$interpreter")
+  owner=$(dpkg -S "/usr/bin/$name" "/bin/$name" 2>/dev/null | grep -v '^diversion ' | head -n 1 | cut -d: -f1) || true
+  [ -n "$owner" ] || fail "${file#"$unpacked"}: no package gives its interpreter $name"
+  [ "$(dpkg-query -W -f='${Essential}' "$owner")" = yes ] && continue
+  listed=no
+  for wanted in "$name" "$owner"; do
+    case ", $depends," in *", $wanted,"* | *", $wanted "*) listed=yes ;; esac
+  done
+  [ "$listed" = yes ] || fail "${file#"$unpacked"}: its interpreter $name ($owner) is not in Depends: $depends"
+done < <(find "$unpacked" -type f -perm -u+x -print0)
+# The package stays for a look; its 200 MB build tree goes (kept after a failure).
+rm -rf "$pkg/src"
+echo "e2e install: 2 passed, 0 failed (lintian: $(wc -l <"$pkg/lintian.out") lines, none an error or warning)"

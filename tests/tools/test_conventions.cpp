@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool's command-line conventions, checked over every subcommand that
 // `orvanetool --help` lists: a new subcommand is checked without an edit here.
 #include "ToolRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool convert, run as a user runs it, checked through orvanetool info.
 #include "ToolRun.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool draw-resources: the pictures it draws are the ones installed in
 // res/, so a change of the tool bar's geometry that the window's touch and
 // paint code follow shows here when the picture no longer does.

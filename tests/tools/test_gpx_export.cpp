@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool gpx: the points of a track file as GPX 1.1, the lines it leaves
 // out, the way back through orvanetool track, and what another GPX reader
 // (gpsbabel, where installed) makes of tracks of the real receiver captures.
@@ -215,7 +216,7 @@ void TestGpxExport::points_data()
     QTest::newRow("day and year change, decimals")
         << QByteArray("235959.5,311279,10,20,1,359,1\n000000.250,010180,11,21,1000,-5,2\n")
         << QStringList{"0.0000020 0.0000010 1 2079-12-31T23:59:59.5Z speed=0.514 course=359",
-                       "0.0000021 0.0000011 2 1980-01-01T00:00:00.250Z speed=514.444 course=-5"}
+                       "0.0000021 0.0000011 2 1980-01-01T00:00:00.250Z speed=514.444 course=355"}
         << 0 << 0;
     QTest::newRow("unreadable times keep the position")
         << QByteArray("12:35,230394,1,2,0,0,0\n123519,,3,4,0,0,0\n123519,320394,5,6,0,0,0\n,,7,8,0,0,0\n")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool convert and info against damaged sources, file names that are
 // not UTF-8, texts too long for the format, and GDAL's own messages.
 #include "GdalMessages.h"

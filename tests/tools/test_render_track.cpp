@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool render --track: a track's points drawn over the map as the
 // window's track display draws them, a 4 by 4 red square centred on each
 // point's pixel under the view transform, and nothing else changed.

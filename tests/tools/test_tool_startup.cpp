@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool subcommands that draw nothing start without the GUI platform:
 // with no platform to be had at all, they work as ever and say nothing more;
 // they load no GUI library, and none but convert loads GDAL. Without the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool track: track files from GPX of many shapes and from NMEA logs,
 // and the sources it refuses without touching the track already there.
 #include "GpsFix.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool stats: the figures of small tracks, the distances checked
 // against values computed apart from the tool (on the same sphere of radius
 // 6,371,008.8 m, by Vincenty's formula rather than the haversine).
@@ -86,6 +87,17 @@ void TestTrackStats::figures_data()
                       "120002,010124,1,400000600,0,0,0\n")
         << QByteArray(R"({"points":5,"pointsWithoutFix":0,"durationSeconds":2,"maxSpeedKmh":0})") << 6 * metre
         << 3 * metre * 3.6 << 4 * metre * 3.6;
+    // The metres before the first readable time, and those walked while the
+    // time went back, count in the speed from positions as in the mean.
+    QTest::newRow("first point without a time")
+        << QByteArray(",,1,400000000,0,0,0\n120000,010124,1,400000100,0,0,0\n120010,010124,1,400000200,0,0,0\n")
+        << QByteArray(R"({"points":3,"pointsWithoutFix":0,"durationSeconds":10})") << 2 * metre
+        << 2 * metre / 10 * 3.6 << 2 * metre / 10 * 3.6;
+    QTest::newRow("a time going back")
+        << QByteArray("120000,010124,1,400000000,0,0,0\n120010,010124,1,400000100,0,0,0\n"
+                      "120005,010124,1,400000200,0,0,0\n120020,010124,1,400000300,0,0,0\n")
+        << QByteArray(R"({"points":4,"pointsWithoutFix":0,"lastTime":"2024-01-01T12:00:20Z","durationSeconds":20})")
+        << 3 * metre << 3 * metre / 20 * 3.6 << 2 * metre / 10 * 3.6;
     QTest::newRow("one point")
         << QByteArray("120000,010124,100000000,400000000,7,0,0\n")
         << QByteArray(R"({"points":1,"pointsWithoutFix":0,"firstTime":"2024-01-01T12:00:00Z",)"

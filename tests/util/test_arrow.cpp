@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heading arrow: its corners for every branch of the computation, the
 // sine and cosine tables it reads, and what it leaves on the painter.
 #include "OrvaneUtil.h"

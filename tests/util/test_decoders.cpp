@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte and feature-body decoders of OrvaneUtil, the title reader and the
 // coordinate-list helpers.
 #include "MapFeature.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device paths resolved under ORVANE_ROOT.
 #include "DevicePath.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The utility object's message boxes: which text and which button label each
 // argument form shows, and that the call waits until the box is closed.
 #include "OrvaneUtil.h"

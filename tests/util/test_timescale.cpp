@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one time seam: ORVANE_TIME_SCALE read once, a positive decimal factor,
 // anything else exact times; scaled times kept in milliseconds.
 #include "TimeScale.h"

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing module's side of DrawingModule.h: its commands and the GUI
 // application they run on.
 #include "DrawingCommand.h"
 #include "DrawingModule.h"
+#include "ToolStandardOutput.h"
 
 #include <QGuiApplication>
+#include <QTextStream>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +45,11 @@ QCoreApplication *startApplication(int &argc, char **argv)
 int run(const char *name, const QStringList &arguments)
 {
     const DrawingCommand *command = DrawingCommand::find(name);
-    return command ? command->run(arguments) : -1;
+    if (!command)
+        return -1;
+    // The module has its own copy of the standard output device.
+    QTextStream err(stderr);
+    return finishToolStandardOutput(err, command->run(arguments), false);
 }
 
 const DrawingModule module{{ORVANE_VERSION}, startApplication, run};

@@ -1,11 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool draw-resources --out DIR: draws the two pictures installed beside
 // the viewer, res/menubar.png (tool bar) and res/sp.png (help picture). The
 // committed files come from this command; run it again after changing a design.
+#include "DescriptorWriter.h"
 #include "DrawingCommand.h"
 #include "OrvaneFont.h"
 #include "ScreenGeometry.h"
 #include "ToolArguments.h"
+#include "ToolOutput.h"
+#include "ToolStandardOutput.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QImage>
@@ -180,9 +185,14 @@ int run(const QStringList &arguments)
     } pictures[] = {{"menubar.png", drawToolBar()}, {"sp.png", drawHelp()}};
     for (const auto &picture : pictures) {
         const QString path = QDir(out).filePath(QString::fromLatin1(picture.name));
-        if (!picture.image.save(path, "PNG"))
-            return toolError(err, "draw-resources", QStringLiteral("cannot write ") + path);
-        QTextStream(stdout) << path << '\n';
+        QByteArray png;
+        QBuffer buffer(&png);
+        QString error;
+        if (!buffer.open(QIODevice::WriteOnly) || !picture.image.save(&buffer, "PNG"))
+            return toolError(err, "draw-resources", QStringLiteral("cannot encode ") + path);
+        if (!writeToolOutput(path, png, &error))
+            return toolError(err, "draw-resources", error);
+        QTextStream(&toolStandardOutput()) << path << '\n';
     }
     return 0;
 }

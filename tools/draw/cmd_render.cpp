@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool render MAP --out FILE.png [--size WxH] [--center X,Y] [--zoom Z]
 //                   [--marker LON,LAT,HEADING] [--track TRACK.txt]
 // Renders a map file through the viewer's own view, exactly as the window
@@ -98,8 +99,10 @@ int runRender(const QStringList &arguments)
         const QString trackPath = isStandardStream(parser.value(track)) ? standardInputCopy(&error) : parser.value(track);
         if (trackPath.isEmpty())
             return toolError(err, "render", error);
-        if (!fillTrackLayer(QFile::encodeName(trackPath), data))
+        if (!fillTrackLayer(QFile::encodeName(trackPath), data, &error))
             return toolError(err, "render", QStringLiteral("cannot open the track %1").arg(parser.value(track)));
+        if (!error.isEmpty())
+            return toolError(err, "render", QStringLiteral("cannot read the track %1: %2").arg(parser.value(track), error));
     }
 
     // The same steps as the window: attach, move, then repaint and paint.

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RegionDrawingBudget.h"
+
+#include <algorithm>
+
+QPolygon withinRegionBudget(QPolygon points)
+{
+    if (points.size() <= kRegionPartBudget)
+        return points;
+    // The last point stays even when it repeats: the painter leaves out the
+    // last pixel of an outline that ends in a zero-length edge.
+    points.erase(std::unique(points.begin(), points.end() - 1), points.end() - 1);
+    const qsizetype count = points.size();
+    if (count <= kRegionPartBudget)
+        return points;
+    QPolygon kept(static_cast<int>(kRegionPartBudget));
+    for (qsizetype i = 0; i < kRegionPartBudget; ++i)
+        kept[int(i)] = points[int(i * (count - 1) / (kRegionPartBudget - 1))];
+    return kept;
+}
