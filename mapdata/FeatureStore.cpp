@@ -124,9 +124,7 @@ FeatureStore::Record &FeatureStore::newChunkRecord(const Record &head)
         m_chunks.back().prefault(0, chunkBytes); // filled as records come
         m_recordsEnd = m_count + chunkCapacity;
     }
-    Record &r = recordAt(m_count++);
-    r = head;
-    return r;
+    return *::new (recordSlot(m_count++)) Record(head);
 }
 
 void FeatureStore::push_back(const MapFeatureData &v)

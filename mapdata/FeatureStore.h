@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <vector>
 
 class MapFeature;
@@ -204,10 +205,7 @@ public:
     void dropNames(qsizetype from);
     bool nameReached(qsizetype index) const;
 
-    const Record &record(qsizetype index) const
-    {
-        return reinterpret_cast<const Record *>(m_chunks[size_t(index >> chunkBits)].data())[index & chunkMask];
-    }
+    const Record &record(qsizetype index) const { return *std::launder(static_cast<Record *>(recordSlot(index))); }
     void setDrawn(qsizetype index, bool drawn);
 
 private:
@@ -236,14 +234,20 @@ private:
     static constexpr int chunkBits = 12;
     static constexpr qsizetype chunkMask = (qsizetype(1) << chunkBits) - 1;
 
+    // A record's place in its chunk. Records are made there by placement new
+    // (newRecord) or copied there whole when the first chunk grows (memcpy
+    // makes them anew), and reached through std::launder; a chunk is page
+    // aligned, so every place suits a Record on any machine.
+    void *recordSlot(qsizetype index) const
+    {
+        static_assert(PageBlock::pageSize % alignof(Record) == 0);
+        return m_chunks[size_t(index >> chunkBits)].data() + (index & chunkMask) * qsizetype(sizeof(Record));
+    }
     Record &recordAt(qsizetype index) { return const_cast<Record &>(record(index)); }
     Record &newRecord(const Record &head)
     {
-        if (m_count < m_recordsEnd) { // room left in the last chunk
-            Record &r = recordAt(m_count++);
-            r = head;
-            return r;
-        }
+        if (m_count < m_recordsEnd) // room left in the last chunk
+            return *::new (recordSlot(m_count++)) Record(head);
         return newChunkRecord(head);
     }
     Record &newChunkRecord(const Record &head);

@@ -5,6 +5,8 @@
 #include "FeatureBody.h"
 #include "MapFeatureData.h"
 
+#include <new>
+#include <type_traits>
 
 namespace {
 // Where the fields after the name stand in a body (see FeatureBody.h), from
@@ -23,6 +25,21 @@ TailOffsets tailOf(const uchar *body)
     const qint64 a = readBigEndian16(body);
     const qint64 b = readBigEndian16(body + 6 + a);
     return {2 + a, 8 + a, b, 8 + a + b, 12 + a + b};
+}
+
+// `count` 32-bit values at `at` in a decoded body. They were turned to the
+// machine's order in place (decodeInPlace, whose copies create them), and the
+// store lays every body so that its part lengths, and so the counts and
+// coordinates after them, start on a 4-byte boundary (ByteArena's alignedAt):
+// a plain pointer to them is then sound on every machine, not only on one
+// that forgives misaligned loads.
+template <class Int, class Byte>
+std::span<Int> valuesInPlace(Byte *at, qint64 count)
+{
+    static_assert(sizeof(Int) == 4 && sizeof(Byte) == 1);
+    using Void = std::conditional_t<std::is_const_v<Int>, const void, void>;
+    Q_ASSERT(reinterpret_cast<quintptr>(at) % alignof(Int) == 0);
+    return {std::launder(static_cast<Int *>(static_cast<Void *>(at))), size_t(count)};
 }
 } // namespace
 
@@ -91,8 +108,7 @@ std::span<const qint32> MapFeature::partLengths() const
     if (!hasFields(r))
         return {};
     const uchar *count = r.body + tailOf(r.body).partCount;
-    // Aligned: the store places bodies so (see FeatureStore).
-    return {reinterpret_cast<const qint32 *>(count + 4), size_t(qFromUnaligned<qint32>(count))};
+    return valuesInPlace<const qint32>(count + 4, qFromUnaligned<qint32>(count));
 }
 
 qint32 MapFeature::coordCount() const
@@ -112,7 +128,7 @@ std::span<qint32> MapFeature::editCoords() const
         return {};
     uchar *count = r.body + tailOf(r.body).partCount;
     count += 4 + 4 * qint64(qFromUnaligned<qint32>(count));
-    return {reinterpret_cast<qint32 *>(count + 4), size_t(qFromUnaligned<qint32>(count))};
+    return valuesInPlace<qint32>(count + 4, qFromUnaligned<qint32>(count));
 }
 
 QByteArrayView MapFeature::body() const

@@ -14,7 +14,9 @@ QPolygon withinRegionBudget(QPolygon points)
     if (count <= kRegionPartBudget)
         return points;
     QPolygon kept(static_cast<int>(kRegionPartBudget));
+    // In 64 bits: the product passes 2^31 (a qsizetype is 32 bits wide on
+    // 32-bit machines).
     for (qsizetype i = 0; i < kRegionPartBudget; ++i)
-        kept[int(i)] = points[int(i * (count - 1) / (kRegionPartBudget - 1))];
+        kept[int(i)] = points[int(qint64(i) * (count - 1) / (kRegionPartBudget - 1))];
     return kept;
 }

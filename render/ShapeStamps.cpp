@@ -37,8 +37,9 @@ bool ShapeStamps::Key::operator==(const Key &other) const
 
 size_t ShapeStamps::KeyHash::operator()(const Key &key) const
 {
-    // FNV-1a over the call, the count and the points in use.
-    size_t h = 1469598103934665603ull;
+    // FNV-1a (64-bit) over the call, the count and the points in use; a
+    // size_t of 32 bits keeps the low half.
+    quint64 h = 1469598103934665603ull;
     auto mix = [&h](quint8 byte) {
         h ^= byte;
         h *= 1099511628211ull;
@@ -47,7 +48,7 @@ size_t ShapeStamps::KeyHash::operator()(const Key &key) const
     mix(key.count);
     for (int i = 0; i < key.count; ++i)
         mix(key.points[size_t(i)]);
-    return h;
+    return size_t(h);
 }
 
 ShapeStamps::Placed ShapeStamps::place(Call call, std::span<const QPoint> points, int width, int height)

@@ -26,9 +26,9 @@ Run runViewer(const QStringList &arguments, const QString &gpsEnvironment = QStr
     if (!gpsEnvironment.isNull())
         env.insert(QStringLiteral("ORVANE_GPS"), gpsEnvironment);
     viewer.setProcessEnvironment(env);
-    viewer.start(qEnvironmentVariable("ORVANE_BIN"), arguments);
+    startTargetProgram(viewer, qEnvironmentVariable("ORVANE_BIN"), arguments);
     Run run;
-    if (!viewer.waitForFinished(10000)) {
+    if (!viewer.waitForFinished(timeScaled(10000))) {
         viewer.kill();
         viewer.waitForFinished();
         return run;

@@ -9,6 +9,13 @@
 # directly before its fence.
 set -euo pipefail
 
+# The blocks run the programs as a user would, straight from build/bin: a
+# cross tree's cannot run there without binfmt_misc.
+if [ -n "${ORVANE_EMULATED_RUN:-}" ]; then
+  echo "skipped under user-mode emulation: the README's blocks run build/bin's programs directly"
+  exit 77
+fi
+
 source=${ORVANE_SOURCE_DIR:?ORVANE_SOURCE_DIR names the source tree (set by ctest)}
 build=${ORVANE_BUILD_DIR:?ORVANE_BUILD_DIR names the build tree (set by ctest)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane readme.XXXXXX") # a blank in the path on purpose

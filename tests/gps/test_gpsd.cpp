@@ -150,8 +150,8 @@ private slots:
         GpsFake gpsd;
         QVERIFY(gpsd.start(capture, cycle, 60));
         QProcess watch;
-        watch.start(qEnvironmentVariable("ORVANETOOL"),
-                    {QStringLiteral("watch"), gpsd.source(), QStringLiteral("--seconds"), QStringLiteral("40")});
+        startTargetProgram(watch, qEnvironmentVariable("ORVANETOOL"),
+                           {QStringLiteral("watch"), gpsd.source(), QStringLiteral("--seconds"), QStringLiteral("40")});
         QVERIFY(watch.waitForStarted());
         QByteArray out;
         const auto fixesSoFar = [&] {

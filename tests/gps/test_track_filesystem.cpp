@@ -135,7 +135,7 @@ void startChild(QProcess &child, const TempDeviceRoot &root, const QString &how)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ORVANE_ROOT", root.path());
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--child", how});
+    startTargetProgram(child, QCoreApplication::applicationFilePath(), {"--child", how});
 }
 
 Child runChild(const TempDeviceRoot &root, const QString &how)
@@ -143,7 +143,7 @@ Child runChild(const TempDeviceRoot &root, const QString &how)
     QProcess child;
     startChild(child, root, how);
     Child result;
-    if (child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit)
+    if (child.waitForFinished(timeScaled(60000)) && child.exitStatus() == QProcess::NormalExit)
         result.status = child.exitCode();
     result.out = child.readAllStandardOutput();
     result.err = child.readAllStandardError();
@@ -203,7 +203,7 @@ private slots:
         startChild(child, root, "until-killed");
         QVERIFY(child.waitForStarted());
         QByteArray said;
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(timeScaled(30000));
         while (said.count('\n') < 200 && child.state() == QProcess::Running && !deadline.hasExpired())
             if (child.waitForReadyRead(1000))
                 said += child.readAllStandardOutput();

@@ -174,6 +174,8 @@ void TestOrvanetoolRoute::failures()
 // rules change the graph; a source without roads writes none.
 void TestOrvanetoolRoute::convertRouting()
 {
+    if (!ORVANE_CONVERTER)
+        QSKIP("this build has no converter");
     const QString source = QStringLiteral(ORVANE_SOURCE_DIR "/tests/routing/fixtures/village.osm");
     const QString map = m_dir.filePath(QStringLiteral("convert/village.mapdata"));
     QVERIFY(QDir().mkpath(QFileInfo(map).path()));

@@ -181,7 +181,7 @@ void TestRoutingFile::everyByteChanged()
             }
         }
     }
-    qInfo("%d of %lld changed files read (coordinates, lengths, names' bytes)", accepted, 2 * m_bytes.size());
+    qInfo("%d of %lld changed files read (coordinates, lengths, names' bytes)", accepted, qint64(2 * m_bytes.size()));
 }
 
 QTEST_GUILESS_MAIN(TestRoutingFile)

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 
 #include <fcntl.h>
@@ -107,10 +109,25 @@ void poll()
 }
 } // namespace
 
+int timeScaled(int milliseconds)
+{
+    static const int factor = std::max(1, qEnvironmentVariableIntValue("ORVANE_TEST_TIME_FACTOR"));
+    return milliseconds * factor;
+}
+
+void startTargetProgram(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    const QString emulated = qEnvironmentVariable("ORVANE_EMULATED_RUN");
+    if (emulated.isEmpty())
+        process.start(program, arguments);
+    else
+        process.start(emulated, QStringList{program} + arguments);
+}
+
 void answerNextModal(const std::function<void(QWidget *)> &answer, int timeoutMs)
 {
     const bool idle = queue().empty();
-    queue().push_back({answer, QDeadlineTimer(timeoutMs)});
+    queue().push_back({answer, QDeadlineTimer(timeScaled(timeoutMs))});
     if (idle)
         QTimer::singleShot(10, poll);
 }

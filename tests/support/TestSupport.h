@@ -6,7 +6,17 @@
 #include <QTemporaryDir>
 #include <functional>
 
+class QProcess;
 class QWidget;
+
+// Under user-mode emulation (the test runs of the cross builds) programs run
+// several times slower. A test's time bound is written as its native value
+// and stretched by $ORVANE_TEST_TIME_FACTOR (1 when unset) through this.
+int timeScaled(int milliseconds);
+// Starts a program built for the target machine (this test program again,
+// say): straight, or through $ORVANE_EMULATED_RUN when that names the
+// emulator's wrapper (tests/emulation/Emulation.cmake).
+void startTargetProgram(QProcess &process, const QString &program, const QStringList &arguments);
 
 // A temporary device root, set as ORVANE_ROOT while the object lives. Its path
 // holds a blank and shell characters on purpose: nothing may pass it to a shell.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToolRun.h"
 
+#include "TestSupport.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -18,8 +20,9 @@ QProcessEnvironment toolEnvironment()
 
 ToolRun run(QProcess &tool, const QStringList &arguments, int timeoutMs, const QByteArray &input)
 {
+    timeoutMs = timeScaled(timeoutMs);
     tool.setProcessEnvironment(toolEnvironment());
-    tool.start(qEnvironmentVariable("ORVANETOOL"), arguments);
+    startTargetProgram(tool, qEnvironmentVariable("ORVANETOOL"), arguments);
     if (tool.waitForStarted(timeoutMs)) {
         tool.write(input);
         tool.closeWriteChannel();
@@ -73,8 +76,12 @@ ToolRun runOrvanetoolBytes(const QList<QByteArray> &arguments, int timeoutMs)
 {
     // The child, its pipes set up by QProcess, replaces itself with the tool
     // and the argument bytes before QProcess would exec it.
-    const QByteArray program = qgetenv("ORVANETOOL");
+    const QByteArray toolPath = qgetenv("ORVANETOOL");
+    const QByteArray emulated = qgetenv("ORVANE_EMULATED_RUN"); // as startTargetProgram does
+    const QByteArray program = emulated.isEmpty() ? toolPath : emulated;
     std::vector<QByteArray> argumentBytes{program};
+    if (!emulated.isEmpty())
+        argumentBytes.push_back(toolPath);
     argumentBytes.insert(argumentBytes.end(), arguments.cbegin(), arguments.cend());
     std::vector<QByteArray> variables;
     for (const QString &v : toolEnvironment().toStringList())

@@ -8,7 +8,8 @@
 
 class QProcess;
 
-// One run of the orvanetool binary named by $ORVANETOOL (set by ctest).
+// One run of the orvanetool binary named by $ORVANETOOL (set by ctest), through
+// the emulator under emulation (startTargetProgram, TestSupport.h).
 struct ToolRun
 {
     int exitCode = -1; // -1: did not finish in time, or crashed

@@ -75,7 +75,8 @@ private slots:
         QTest::newRow("track") << QStringList{"track", path("log.nmea"), "--out", "OUT"};
         QTest::newRow("render") << QStringList{"render", path("map.mapdata"), "--out", "OUT"};
         QTest::newRow("sample") << QStringList{"sample", "--out", "OUT"};
-        QTest::newRow("convert") << QStringList{"convert", kOsm, "--style", path("style.json"), "--out", "OUT"};
+        if (ORVANE_CONVERTER)
+            QTest::newRow("convert") << QStringList{"convert", kOsm, "--style", path("style.json"), "--out", "OUT"};
     }
 
     void fullDiskKeepsTheOldFile()
@@ -103,7 +104,8 @@ private slots:
         QTest::newRow("search --json") << QStringList{"search", "--json", path("map.mapdata"), "Road"};
         QTest::newRow("stats") << QStringList{"stats", path("track.txt")};
         QTest::newRow("gpx to standard output") << QStringList{"gpx", path("track.txt")};
-        QTest::newRow("convert's summary") << QStringList{"convert", kOsm, "--style", path("style.json"), "--out", path("c.mapdata")};
+        if (ORVANE_CONVERTER)
+            QTest::newRow("convert's summary") << QStringList{"convert", kOsm, "--style", path("style.json"), "--out", path("c.mapdata")};
         QTest::newRow("--help") << QStringList{"--help"};
         QTest::newRow("--version") << QStringList{"--version"};
         QTest::newRow("a command's --help") << QStringList{"gpx", "--help"};
@@ -192,9 +194,9 @@ private slots:
         const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         QVERIFY(reader >= 0);
         QProcess tool;
-        tool.start(qEnvironmentVariable("ORVANETOOL"), {"gpx", path("track.txt"), "--out", fifo});
+        startTargetProgram(tool, qEnvironmentVariable("ORVANETOOL"), {"gpx", path("track.txt"), "--out", fifo});
         QByteArray got;
-        QDeadlineTimer deadline(30000);
+        QDeadlineTimer deadline(timeScaled(30000));
         for (bool ended = false; !deadline.hasExpired();) {
             char block[4096];
             const ssize_t n = ::read(reader, block, sizeof block);
@@ -274,9 +276,11 @@ private slots:
         }
         QCOMPARE(temporaryFiles(folder.path()), QStringList());
 
-        const ToolRun style = runOrvanetool({"convert", kOsm, "--style", zero, "--out", path("z.mapdata")}, 20000);
-        QCOMPARE(style.exitCode, 2);
-        QVERIFY2(lastLine(style.err).contains(": longer than 1048576 bytes, more than a style can be"), style.err.constData());
+        if (ORVANE_CONVERTER) {
+            const ToolRun style = runOrvanetool({"convert", kOsm, "--style", zero, "--out", path("z.mapdata")}, 20000);
+            QCOMPARE(style.exitCode, 2);
+            QVERIFY2(lastLine(style.err).contains(": longer than 1048576 bytes, more than a style can be"), style.err.constData());
+        }
         const ToolRun track = runOrvanetool({"track", zero, "--out", path("z.txt")}, 20000);
         QCOMPARE(track.exitCode, 2);
         QCOMPARE(lastLine(track.err), "orvanetool track: cannot open " + QFile::encodeName(zero) + ": not a regular file");
@@ -312,6 +316,8 @@ private slots:
     // being held; a pipe (as a process substitution gives) still works.
     void styleIsBounded()
     {
+        if (!ORVANE_CONVERTER)
+            QSKIP("this build has no converter");
         QTemporaryDir folder;
         QFile sparse(folder.filePath(QStringLiteral("huge.json")));
         QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(1024 * 1024 + 1));

@@ -76,7 +76,7 @@ void TestMessages::formShowsTextAndLabel_data()
         << map << plain;
     QTest::newRow("int -1") << ShowCall([](const OrvaneUtil &u) { u.showMsg(-1, nullptr); })
                             << QStringLiteral("-1") << spaced;
-    QTest::newRow("long") << ShowCall([](const OrvaneUtil &u) { u.showMsg(-2147483648L, nullptr); })
+    QTest::newRow("long") << ShowCall([](const OrvaneUtil &u) { u.showMsg(long{-2147483647 - 1}, nullptr); }) // 32 bits wide is the narrowest long
                           << QStringLiteral("-2147483648") << spaced;
     QTest::newRow("double 0.5") << ShowCall([](const OrvaneUtil &u) { u.showMsg(0.5, nullptr); })
                                 << QStringLiteral("0.5") << spaced;
