@@ -227,16 +227,25 @@ private slots:
         address.sun_family = AF_UNIX;
         qstrncpy(address.sun_path, QFile::encodeName(socket).constData(), sizeof address.sun_path);
         QVERIFY(listener >= 0 && bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+        // convert --routing writes MAP.routing beside the map: here a folder.
+        const QString map = folder.filePath(QStringLiteral("m.mapdata"));
+        const QString routing = folder.filePath(QStringLiteral("m.routing"));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("m.routing")));
         const struct
         {
+            QStringList arguments;
             QString out;
             mode_t type;
             QByteArray reason;
-        } rows[] = {{dir, S_IFDIR, "it is a folder"}, {socket, S_IFSOCK, "it is a socket"}};
+        } rows[] = {{{"gpx", path("track.txt"), "--out", dir}, dir, S_IFDIR, "it is a folder"},
+                    {{"gpx", path("track.txt"), "--out", socket}, socket, S_IFSOCK, "it is a socket"},
+                    {{"convert", kOsm, "--style", path("style.json"), "--routing", "--out", map}, routing, S_IFDIR,
+                     "it is a folder"}};
         for (const auto &row : rows) {
-            const ToolRun r = runOrvanetool({"gpx", path("track.txt"), "--out", row.out});
+            const ToolRun r = runOrvanetool(row.arguments);
             QCOMPARE(r.exitCode, 2);
-            QCOMPARE(lastLine(r.err), "orvanetool gpx: cannot write " + QFile::encodeName(row.out) + ": " + row.reason);
+            QCOMPARE(lastLine(r.err), "orvanetool " + row.arguments.first().toLatin1() + ": cannot write "
+                                          + QFile::encodeName(row.out) + ": " + row.reason);
             QVERIFY(isFileType(row.out, row.type));
         }
         QCOMPARE(temporaryFiles(folder.path()), QStringList());
