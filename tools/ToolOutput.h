@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 // Where a subcommand's output (a map, a picture, a track) goes. `path` is a
@@ -67,3 +68,10 @@ bool writeToolOutput(const QString &path, const QByteArray &bytes, QString *erro
 // not say it. A file is then left as it was, as above.
 using ToolOutputWriter = std::function<bool(QIODevice &out, QString *why)>;
 bool writeToolOutput(const QString &path, const ToolOutputWriter &write, QString *error);
+
+// The descriptor `path` names ("-", /dev/stdout, /dev/fd/N, ... or a link to
+// one), or nothing for a name of the file system.
+std::optional<int> outputDescriptor(const QString &path);
+// Whether an output to `path` goes to standard output, where a summary then
+// must not go.
+bool writesStandardOutput(const QString &path);

@@ -147,6 +147,17 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(readFileBytes(log), "earlier line\n" + whole.out);
         QCOMPARE(temporaryFiles(folder.path()), QStringList());
+
+        // A map on standard output has it to itself: convert's summary goes
+        // to standard error then.
+        const QString file = folder.filePath(QStringLiteral("file.mapdata"));
+        QCOMPARE(runOrvanetool({"convert", kOsm, "--style", path("style.json"), "--out", file}).exitCode, 0);
+        const QString piped = folder.filePath(QStringLiteral("piped.mapdata"));
+        const ToolRun map = runOrvanetoolPrepared({"convert", kOsm, "--style", path("style.json"), "--out", name},
+                                                  [&](QProcess &tool) { tool.setStandardOutputFile(piped); });
+        QCOMPARE(map.exitCode, 0);
+        QCOMPARE(readFileBytes(piped), readFileBytes(file));
+        QVERIFY2(map.err.startsWith("wrote standard output ("), map.err.constData());
     }
 
     // A link is followed to its target, whatever the encoding of its name;
