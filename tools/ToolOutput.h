@@ -37,8 +37,14 @@ public:
     bool commit();
     const QString &error() const { return m_error; }
     // Gives the output up uncommitted, error() saying "cannot write NAME: reason".
-    // An empty reason is the device's own (the system's reason of a failed write).
-    void abandon(const QString &reason) { refuse(reason.isEmpty() ? m_writer->failure() : reason); }
+    // An empty reason is the device's own (the system's reason of a failed
+    // write), or, where no write failed, "the output could not be made".
+    void abandon(const QString &reason)
+    {
+        refuse(!reason.isEmpty()      ? reason
+               : m_writer->failed() ? m_writer->failure()
+                                    : QStringLiteral("the output could not be made"));
+    }
 
 private:
     enum class Kind { Descriptor, Direct, Replace };
