@@ -123,6 +123,29 @@ private slots:
         QVERIFY2(lastLine(r.err).endsWith("standard output: No space left on device"), r.err.constData());
     }
 
+    // A watch ends at the first fix it cannot print: a replay of ten minutes
+    // to a full standard output ends at once, not when the replay does.
+    void watchEndsOnAFullStandardOutput()
+    {
+        QByteArray log;
+        for (int second = 0; second < 600; ++second) {
+            const QByteArray body = QStringLiteral("GPRMC,12%1%2,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")
+                                        .arg(second / 60, 2, 10, QLatin1Char('0'))
+                                        .arg(second % 60, 2, 10, QLatin1Char('0'))
+                                        .toLatin1();
+            char sum = 0;
+            for (char c : body)
+                sum ^= c;
+            log += '$' + body + '*' + QByteArray::number(uchar(sum), 16).rightJustified(2, '0').toUpper() + "\r\n";
+        }
+        QVERIFY(writeFileBytes(path("ten-minutes.nmea"), log));
+        const ToolRun r = runOrvanetoolPrepared({"watch", "replay:" + path("ten-minutes.nmea")}, [](QProcess &tool) {
+            tool.setStandardOutputFile(QStringLiteral("/dev/full"));
+        }, 20000);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(lastLine(r.err).endsWith("standard output: No space left on device"), r.err.constData());
+    }
+
     // Names of a descriptor are written to that descriptor as it is: after
     // ">> app.txt" the output is appended, the earlier lines stay. (Not
     // /dev/stdout, handled alike: a regression would replace the machine's
