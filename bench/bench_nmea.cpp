@@ -58,17 +58,27 @@ QByteArray logWithoutComments(const char *path)
     return bytes;
 }
 
+// Whole copies of the capture, so that one pass ends where the next begins.
+QByteArray repeatedTo(const QByteArray &capture, qsizetype size)
+{
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += capture;
+    return bytes;
+}
+
 QString writeLongLog(const QByteArray &capture)
 {
     const QString path = benchTempDir() + QStringLiteral("/long.nmea");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    QByteArray chunk;
-    while (chunk.size() < (4 << 20))
-        chunk += capture;
-    for (qint64 written = 0; written < kLogBytes; written += chunk.size())
-        file.write(chunk.constData(), qMin<qint64>(chunk.size(), kLogBytes - written));
+    const QByteArray chunk = repeatedTo(capture, 4 << 20);
+    for (qint64 written = 0; written < kLogBytes; written += chunk.size()) {
+        const qint64 size = qMin<qint64>(chunk.size(), kLogBytes - written);
+        if (file.write(chunk.constData(), size) != size || !file.flush())
+            qFatal("bench_nmea: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+    }
     return path;
 }
 
@@ -78,15 +88,6 @@ std::function<void()> runProgram(const QString &program, const QStringList &argu
         if (benchProcess(program, arguments, input).status != 0)
             qFatal("bench_nmea: %s failed", qPrintable(program));
     };
-}
-
-// Whole copies of the capture, so that one pass ends where the next begins.
-QByteArray repeatedTo(const QByteArray &capture, qsizetype size)
-{
-    QByteArray bytes;
-    while (bytes.size() < size)
-        bytes += capture;
-    return bytes;
 }
 
 // The line ends in [begin, end), found one after another with memchr.

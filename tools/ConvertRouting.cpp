@@ -33,10 +33,8 @@ bool writeConvertRouting(const QStringList &sources, const QString &mapPath, con
         return false;
     const QByteArray bytes = RoutingGraphFile::encode(*graph);
     const QString graphPath = RoutingGraphFile::pathBeside(mapPath);
-    if (!writeToolOutput(graphPath, bytes, error)) {
-        *error = QStringLiteral("cannot write ") + *error;
-        return false;
-    }
+    if (!writeToolOutput(graphPath, bytes, error))
+        return false; // the error names the file and the reason
     out << "wrote " << shownArgument(graphPath) << " (" << bytes.size() << " bytes): " << graph->nodes.size()
         << " junctions, " << graph->edges.size() << " edges\n";
     return true;

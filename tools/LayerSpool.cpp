@@ -79,8 +79,9 @@ void LayerSpool::writeChunk(Layer &layer)
         const ssize_t n = ::pwrite(m_fd, at, size_t(left), m_fileSize);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            m_error = QStringLiteral("cannot write the temporary file in %1: %2").arg(QDir::tempPath(), systemError());
+        if (n <= 0) { // a write of nothing sets no errno of its own
+            m_error = QStringLiteral("cannot write the temporary file in %1: %2")
+                          .arg(QDir::tempPath(), n < 0 ? systemError() : QStringLiteral("no space written"));
             return;
         }
         at += n;

@@ -48,6 +48,35 @@ mode_t newFileMode()
     umask(mask);
     return 0666 & ~mask;
 }
+
+// Follows the links of `target` until it is a descriptor's name or a name
+// that is no link; false with errno set when that cannot be told.
+bool followLinks(QByteArray &target, std::optional<int> &fd, std::optional<struct stat> &st)
+{
+    for (int links = 0;; ++links) {
+        if ((fd = namedDescriptor(target)))
+            return true;
+        struct stat found{};
+        if (lstat(target.constData(), &found) != 0) {
+            st.reset();
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(found.st_mode)) {
+            st = found;
+            return true;
+        }
+        if (links == kMaxLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        QByteArray link(qsizetype(found.st_size > 0 ? found.st_size : 255) + 1, Qt::Uninitialized);
+        const ssize_t length = readlink(target.constData(), link.data(), size_t(link.size()));
+        if (length < 0)
+            return false;
+        link.truncate(length);
+        target = link.startsWith('/') ? link : folderOf(target) + '/' + link;
+    }
+}
 } // namespace
 
 ToolOutput::~ToolOutput()
@@ -78,49 +107,50 @@ bool ToolOutput::refuse(const QString &reason)
     return false;
 }
 
+std::optional<int> outputDescriptor(const QString &path)
+{
+    QByteArray target = argumentBytes(path);
+    std::optional<int> fd;
+    std::optional<struct stat> st;
+    return followLinks(target, fd, st) ? fd : std::nullopt;
+}
+
+bool writesStandardOutput(const QString &path)
+{
+    return outputDescriptor(path) == STDOUT_FILENO;
+}
+
 bool ToolOutput::open(const QString &path)
 {
     m_shown = isStandardStream(path) ? QStringLiteral("standard output") : shownArgument(path);
-    QByteArray target = argumentBytes(path);
     // Links are followed here, so that the name's encoding makes no difference
     // and a link to a device or to a descriptor is written as its target is.
-    for (int links = 0;; ++links) {
-        if (const std::optional<int> fd = namedDescriptor(target)) {
-            if (fcntl(*fd, F_GETFL) < 0)
-                return fail(errno);
-            m_kind = Kind::Descriptor;
-            if (*fd == STDOUT_FILENO)
-                m_writer = &toolStandardOutput(); // one stream of standard output
-            else
-                m_own.setDescriptor(*fd);
-            return true;
-        }
-        struct stat st{};
-        if (lstat(target.constData(), &st) != 0) {
-            if (errno != ENOENT)
-                return fail(errno);
-            return openReplacement(target, nullptr);
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            const mode_t mode = st.st_mode & 07777;
-            if (S_ISREG(st.st_mode))
-                return openReplacement(target, &mode);
-            if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))
-                return openTarget(target);
-            return refuse(S_ISDIR(st.st_mode)    ? QStringLiteral("it is a folder")
-                          : S_ISSOCK(st.st_mode) ? QStringLiteral("it is a socket")
-                          : S_ISBLK(st.st_mode)  ? QStringLiteral("it is a block device")
-                                                 : QStringLiteral("not a file"));
-        }
-        if (links == kMaxLinks)
-            return fail(ELOOP);
-        QByteArray link(qsizetype(st.st_size > 0 ? st.st_size : 255) + 1, Qt::Uninitialized);
-        const ssize_t length = readlink(target.constData(), link.data(), size_t(link.size()));
-        if (length < 0)
+    QByteArray target = argumentBytes(path);
+    std::optional<int> fd;
+    std::optional<struct stat> st;
+    if (!followLinks(target, fd, st))
+        return fail(errno);
+    if (fd) {
+        if (fcntl(*fd, F_GETFL) < 0)
             return fail(errno);
-        link.truncate(length);
-        target = link.startsWith('/') ? link : folderOf(target) + '/' + link;
+        m_kind = Kind::Descriptor;
+        if (*fd == STDOUT_FILENO)
+            m_writer = &toolStandardOutput(); // one stream of standard output
+        else
+            m_own.setDescriptor(*fd);
+        return true;
     }
+    if (!st)
+        return openReplacement(target, nullptr);
+    const mode_t mode = st->st_mode & 07777;
+    if (S_ISREG(st->st_mode))
+        return openReplacement(target, &mode);
+    if (S_ISCHR(st->st_mode) || S_ISFIFO(st->st_mode))
+        return openTarget(target);
+    return refuse(S_ISDIR(st->st_mode)    ? QStringLiteral("it is a folder")
+                  : S_ISSOCK(st->st_mode) ? QStringLiteral("it is a socket")
+                  : S_ISBLK(st->st_mode)  ? QStringLiteral("it is a block device")
+                                          : QStringLiteral("not a file"));
 }
 
 // A character device or a FIFO: written into, as "> device" would.

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 // Where a subcommand's output (a map, a picture, a track) goes. `path` is a
@@ -36,8 +37,14 @@ public:
     bool commit();
     const QString &error() const { return m_error; }
     // Gives the output up uncommitted, error() saying "cannot write NAME: reason".
-    // An empty reason is the device's own (the system's reason of a failed write).
-    void abandon(const QString &reason) { refuse(reason.isEmpty() ? m_writer->failure() : reason); }
+    // An empty reason is the device's own (the system's reason of a failed
+    // write), or, where no write failed, "the output could not be made".
+    void abandon(const QString &reason)
+    {
+        refuse(!reason.isEmpty()      ? reason
+               : m_writer->failed() ? m_writer->failure()
+                                    : QStringLiteral("the output could not be made"));
+    }
 
 private:
     enum class Kind { Descriptor, Direct, Replace };
@@ -67,3 +74,10 @@ bool writeToolOutput(const QString &path, const QByteArray &bytes, QString *erro
 // not say it. A file is then left as it was, as above.
 using ToolOutputWriter = std::function<bool(QIODevice &out, QString *why)>;
 bool writeToolOutput(const QString &path, const ToolOutputWriter &write, QString *error);
+
+// The descriptor `path` names ("-", /dev/stdout, /dev/fd/N, ... or a link to
+// one), or nothing for a name of the file system.
+std::optional<int> outputDescriptor(const QString &path);
+// Whether an output to `path` goes to standard output, where a summary then
+// must not go.
+bool writesStandardOutput(const QString &path);

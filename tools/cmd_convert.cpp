@@ -178,7 +178,8 @@ std::optional<int> parseOptions(const QStringList &arguments, QTextStream &err, 
     options.keepGoing = parser.isSet(keepGoingOption);
     if (parser.isSet(routingOption) || parser.isSet(routingProfilesOption))
         options.routingProfiles = parser.value(routingProfilesOption);
-    if (options.routingProfiles && isStandardStream(options.outPath))
+    // Beside a descriptor's name would be a file of /dev or /proc.
+    if (options.routingProfiles && outputDescriptor(options.outPath))
         return toolError(err, "convert", QStringLiteral("--routing writes MAP.routing beside the map: give --out a file"));
     return std::nullopt;
 }
@@ -232,8 +233,9 @@ void printSummary(QTextStream &err, const ConvertOptions &options, const ClipAre
                   const OrvaneData &data, qint64 bytes, const QString &credit)
 {
     QTextStream standardOutput(&toolStandardOutput());
-    QTextStream &out = isStandardStream(options.outPath) ? err : standardOutput;
-    out << "wrote " << (isStandardStream(options.outPath) ? QStringLiteral("standard output") : shownArgument(options.outPath))
+    const bool mapOnStandardOutput = writesStandardOutput(options.outPath);
+    QTextStream &out = mapOnStandardOutput ? err : standardOutput;
+    out << "wrote " << (mapOnStandardOutput ? QStringLiteral("standard output") : shownArgument(options.outPath))
         << " (" << bytes << " bytes) from " << r.sourceFeatures << " source features\n";
     out << "  area: " << areaSummary(options, clip) << '\n';
     out << QStringLiteral("  %1 %2  %3\n").arg(QStringLiteral("layer"), -20).arg(QStringLiteral("features"), 8).arg(QStringLiteral("bodies"));

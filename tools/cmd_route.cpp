@@ -152,10 +152,10 @@ int runRoute(const QStringList &arguments)
     const std::optional<RouteProfile> profile = routeProfileNamed(parser.value(profileOption));
     if (!profile)
         return toolError(err, "route", QStringLiteral("unknown profile \"%1\" (foot, bicycle, car)").arg(parser.value(profileOption)));
-    const bool routeOnStandardOutput = (parser.isSet(outOption) && isStandardStream(parser.value(outOption)))
-                                       || (parser.isSet(gpxOption) && isStandardStream(parser.value(gpxOption)));
-    if (parser.isSet(outOption) && parser.isSet(gpxOption) && isStandardStream(parser.value(outOption))
-        && isStandardStream(parser.value(gpxOption)))
+    const bool trackOnStandardOutput = parser.isSet(outOption) && writesStandardOutput(parser.value(outOption));
+    const bool gpxOnStandardOutput = parser.isSet(gpxOption) && writesStandardOutput(parser.value(gpxOption));
+    const bool routeOnStandardOutput = trackOnStandardOutput || gpxOnStandardOutput;
+    if (trackOnStandardOutput && gpxOnStandardOutput)
         return toolError(err, "route", QStringLiteral("--out and --gpx cannot both be standard output"));
     const QString mapPath = parser.positionalArguments().constFirst();
     if (isStandardStream(mapPath))
@@ -207,7 +207,7 @@ int runRoute(const QStringList &arguments)
     const QString title = places.front().given + QStringLiteral(" to ") + places.back().given;
     if (parser.isSet(gpxOption) && !writeToolOutput(parser.value(gpxOption), gpxFile(line, title), &error))
         return toolError(err, "route", error);
-    // A route written to standard output (- as --out or --gpx) keeps it to
+    // A route written to standard output (by --out or --gpx) keeps it to
     // itself: the summary goes to standard error then.
     QTextStream standardOutput(stdout);
     QTextStream &out = routeOnStandardOutput ? err : standardOutput;

@@ -3,18 +3,20 @@
 // source (gpsd, a device, a replay) as the JSON lines of orvanetool nmea, one
 // per fix, until N fixes or S seconds (then exit 0; a replay also ends at the
 // end of its log). A source that cannot be reached at the start: one line
-// and exit 2. One lost later is waited for, said once on standard error.
+// and exit 2. One lost later is waited for, said once on standard error. A
+// fix that cannot be printed (a full disk) ends the watch with exit 2.
+#include "DescriptorWriter.h"
 #include "GpsFixJson.h"
 #include "GpsSource.h"
 #include "PositionSource.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 #include <QTimer>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -72,8 +74,12 @@ int runWatch(const QStringList &arguments)
     QObject::connect(link.get(), &PositionSource::fixReady, [&](const GpsFix &fix) {
         QByteArray line;
         appendFixJson(line, fix);
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        std::fflush(stdout);
+        DescriptorWriter &out = toolStandardOutput();
+        out.write(line);
+        if (!out.flushBuffer()) {
+            finish(2); // the closing check of standard output says why
+            return;
+        }
         if (maxFixes && ++fixes >= *maxFixes)
             finish(0);
     });

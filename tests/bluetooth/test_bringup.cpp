@@ -112,7 +112,8 @@ bool replaceTool(const QString &path, const QByteArray &script)
 {
     QFile file(path);
     const QByteArray head = "#!/bin/sh\n[ -z \"${ORVANE_TOOL_LOG:-}\" ] || { read -r up _ </proc/uptime; "
-                            "printf '%s\\t%s\\n' \"$up\" \"$0\" >>\"$ORVANE_TOOL_LOG\"; }\n";
+                            "printf '%s\\t%s' \"$up\" \"$0\"; for a; do printf '\\t%s' \"$a\"; done; printf '\\n'; } "
+                            ">>\"$ORVANE_TOOL_LOG\"\n";
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(head + script) > 0
            && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -350,14 +351,14 @@ void TestBringUp::secondBringUpRefusedWhileOneRuns()
 }
 
 // A tool that never ends holds the worker no longer than its time limit
-// (30 s for the scan, 10 s otherwise, at 1/100 here); what it started is
+// (30 s for the scan, 10 s otherwise, at 1/20 here); what it started is
 // stopped with it, and the sequence goes on.
 void TestBringUp::hangingToolIsStopped_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<int>("limitMs");
-    QTest::newRow("hcitool scan") << QStringLiteral("/bin/hcitool") << 300;
-    QTest::newRow("hciconfig") << QStringLiteral("/sbin/hciconfig") << 100;
+    QTest::newRow("hcitool scan") << QStringLiteral("/bin/hcitool") << int(30 * 1000 * kTimeScale);
+    QTest::newRow("hciconfig") << QStringLiteral("/sbin/hciconfig") << int(10 * 1000 * kTimeScale);
 }
 
 void TestBringUp::hangingToolIsStopped()
@@ -376,8 +377,8 @@ void TestBringUp::hangingToolIsStopped()
     QElapsedTimer elapsed;
     elapsed.start();
     worker.startBT();
-    // The 20 s of waits and the limit, at 1/100; far less than for ever.
-    QVERIFY(elapsed.elapsed() >= 200 + limitMs);
+    // The 20 s of waits and the limit, at 1/20; far less than for ever.
+    QVERIFY(elapsed.elapsed() >= 20 * 1000 * kTimeScale + limitMs);
     QVERIFY2(elapsed.elapsed() < 20000, qPrintable(QString::number(elapsed.elapsed())));
     QTRY_VERIFY(processGone(fileText(pidFile)));
     QCOMPARE(tools.calls().last().first(), tools.toolFolder() + QStringLiteral("/bin/hcitool"));

@@ -4,13 +4,7 @@
 // and what a sentence does while no map is open.
 #include "FollowBox.h"
 #include "GpsTestSupport.h"
-#include "MapFixtures.h"
-#include "OrvaneCore.h"
-#include "OrvaneUI.h"
-#include "TestSupport.h"
-
-#include <QFile>
-#include <QTest>
+#include "TinyMapWindow.h"
 
 Q_DECLARE_METATYPE(MapRect)
 
@@ -29,30 +23,6 @@ GpsFix fixAt(qint32 lon, qint32 lat)
     fix.heading = 45;
     return fix;
 }
-
-struct MapWindow : OrvaneUI
-{
-    TempDeviceRoot root;
-
-    MapWindow()
-    {
-        const QString path = root.place(QStringLiteral("/diska/MyPrograms/tiny.mapdata"));
-        QVERIFY(writeTinyMap(path, "Tiny"));
-        show();
-        QVERIFY(QTest::qWaitForWindowExposed(this));
-        mapPath = QFile::encodeName(path);
-        slLoadData();
-        QCOMPARE(loadState, 1);
-    }
-    // Within a pixel: rendering anchors the view at its top-left pixel.
-    bool centredOn(qint32 x, qint32 y) const
-    {
-        const MapRect &v = core->viewRect;
-        const qint64 dx = (qint64(v.x1) + v.x2) / 2 - x;
-        const qint64 dy = (qint64(v.y1) + v.y2) / 2 - y;
-        return qAbs(dx) <= core->scale && qAbs(dy) <= core->scale;
-    }
-};
 } // namespace
 
 class TestPositionDisplay : public QObject
@@ -95,7 +65,7 @@ void TestPositionDisplay::followBox()
 
 void TestPositionDisplay::firstCentringWaitsForAKnownPosition()
 {
-    MapWindow w;
+    TinyMapWindow w;
     const MapRect fitted = w.core->viewRect;
     w.handleFix(fixAt(0, 0)); // no fix yet
     QCOMPARE(w.core->viewRect, fitted);
@@ -123,7 +93,7 @@ void TestPositionDisplay::firstCentringWaitsForAKnownPosition()
 
 void TestPositionDisplay::followModeMovesOnlyOutsideTheMiddleHalf()
 {
-    MapWindow w;
+    TinyMapWindow w;
     w.following = 1;
     w.handleFix(fixAt(kX, kY));
     QVERIFY(w.centredOn(kX, kY));

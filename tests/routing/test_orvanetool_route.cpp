@@ -30,6 +30,7 @@ private slots:
     void summary_data();
     void summary();
     void outputs();
+    void trackOnStandardOutput_data();
     void trackOnStandardOutput();
     void failures_data();
     void failures();
@@ -118,10 +119,18 @@ void TestOrvanetoolRoute::outputs()
     QVERIFY2(red > 400, qPrintable(QString::number(red)));
 }
 
-// With --out -, the track has standard output to itself.
+// With --out naming standard output, the track has it to itself.
+void TestOrvanetoolRoute::trackOnStandardOutput_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"-", "/dev/fd/1", "/proc/self/fd/1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
 void TestOrvanetoolRoute::trackOnStandardOutput()
 {
-    const ToolRun run = runOrvanetool({"route", village, "--from", "Town Hall", "--to", "Chapel", "--out", "-"});
+    QFETCH(QString, name);
+    const ToolRun run = runOrvanetool({"route", village, "--from", "Town Hall", "--to", "Chapel", "--out", name});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.startsWith(",,"));
     QCOMPARE(run.out.count('\n'), run.out.count(",,,\n"));
@@ -143,6 +152,10 @@ void TestOrvanetoolRoute::failures_data()
                                      << "--from 0,0 lies outside the map";
     QTest::newRow("unknown profile") << "fixture" << fromTo + QStringList{"--profile", "boat"} << 2
                                      << "unknown profile \"boat\" (foot, bicycle, car)";
+    for (const char *name : {"-", "/dev/fd/1", "/proc/self/fd/1"})
+        QTest::newRow(qPrintable(QStringLiteral("--out - and --gpx ") + QLatin1String(name)))
+            << "fixture" << fromTo + QStringList{"--out", "-", "--gpx", QLatin1String(name)} << 2
+            << "--out and --gpx cannot both be standard output";
     QTest::newRow("no graph") << "missing" << fromTo << 2 << "village.routing: cannot be opened";
     QTest::newRow("damaged graph") << "cut" << fromTo << 2 << "village.routing: its counts need";
 }

@@ -104,8 +104,13 @@ deb=$(ls "$pkg"/orvane_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "dpkg-buildpackage made no orvane_*.deb"
 
 # Every error or warning fails; info and pedantic tags that remain are
-# overridden in debian/orvane.lintian-overrides, each with its reason.
-lintian -I --pedantic "$pkg"/orvane_*.changes >"$pkg/lintian.out" 2>&1 || true
+# overridden in debian/orvane.lintian-overrides, each with its reason. Shown
+# as O: lines, those tags prove that lintian ran its checks. Its exit status 2
+# is the error tags reported below; any other failure is lintian's own.
+lintian_status=0
+lintian -I --pedantic --show-overrides "$pkg"/orvane_*.changes >"$pkg/lintian.out" 2>&1 || lintian_status=$?
+case $lintian_status in 0 | 2) ;; *) fail "lintian could not run (exit status $lintian_status): $(cat "$pkg/lintian.out")" ;; esac
+grep -q '^O: ' "$pkg/lintian.out" || fail "lintian printed none of the overridden tags: $(cat "$pkg/lintian.out")"
 if grep -q '^[EW]: ' "$pkg/lintian.out"; then
   fail "lintian: $(grep '^[EW]: ' "$pkg/lintian.out")"
 fi
@@ -130,7 +135,9 @@ done
 for page in orvane orvanetool; do
   [ -f "$usr/share/man/man1/$page.1.gz" ] || fail "the package lacks the man page $page.1"
 done
-for command in $("$usr/bin/orvanetool" --help | sed -n '/^commands:/,$s/^  \([a-z-]*\) .*/\1/p'); do
+commands=$("$usr/bin/orvanetool" --help | sed -n '/^commands:/,$s/^  \([a-z-]*\) .*/\1/p')
+[ -n "$commands" ] || fail "orvanetool --help lists no commands"
+for command in $commands; do
   zcat "$usr/share/man/man1/orvanetool.1.gz" | grep -q "^\.SH \"ORVANETOOL ${command^^}\"" ||
     fail "orvanetool.1 has no section for $command"
 done

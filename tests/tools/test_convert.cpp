@@ -291,6 +291,11 @@ private slots:
         QTest::newRow("style unknown key")
             << point << QByteArray("{\"layers\": [\n{ \"name\": \"a\", \"kind\": \"point\",\n\n \"color\": \"#ffffff\" }\n]}")
             << QStringList() << QByteArray("style.json:4: unknown layer key 'color'");
+        // MAP.routing beside a descriptor's name would be a file of /dev or /proc.
+        for (const char *name : {"-", "/dev/fd/1", "/proc/self/fd/1"})
+            QTest::newRow(qPrintable(QStringLiteral("--routing --out ") + QLatin1String(name)))
+                << point << plainStyle << QStringList{"--routing", "--out", QLatin1String(name)}
+                << QByteArray("--routing writes MAP.routing beside the map: give --out a file");
         QTest::newRow("style without layers") << point << QByteArray("{ \"layer\": [] }") << QStringList()
                                               << QByteArray("style.json:1: unknown key 'layer'");
     }

@@ -125,6 +125,29 @@ private slots:
         QVERIFY2(lastLine(r.err).endsWith("standard output: No space left on device"), r.err.constData());
     }
 
+    // A watch ends at the first fix it cannot print: a replay of ten minutes
+    // to a full standard output ends at once, not when the replay does.
+    void watchEndsOnAFullStandardOutput()
+    {
+        QByteArray log;
+        for (int second = 0; second < 600; ++second) {
+            const QByteArray body = QStringLiteral("GPRMC,12%1%2,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")
+                                        .arg(second / 60, 2, 10, QLatin1Char('0'))
+                                        .arg(second % 60, 2, 10, QLatin1Char('0'))
+                                        .toLatin1();
+            char sum = 0;
+            for (char c : body)
+                sum ^= c;
+            log += '$' + body + '*' + QByteArray::number(uchar(sum), 16).rightJustified(2, '0').toUpper() + "\r\n";
+        }
+        QVERIFY(writeFileBytes(path("ten-minutes.nmea"), log));
+        const ToolRun r = runOrvanetoolPrepared({"watch", "replay:" + path("ten-minutes.nmea")}, [](QProcess &tool) {
+            tool.setStandardOutputFile(QStringLiteral("/dev/full"));
+        }, 20000);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(lastLine(r.err).endsWith("standard output: No space left on device"), r.err.constData());
+    }
+
     // Names of a descriptor are written to that descriptor as it is: after
     // ">> app.txt" the output is appended, the earlier lines stay. (Not
     // /dev/stdout, handled alike: a regression would replace the machine's
@@ -149,6 +172,17 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(readFileBytes(log), "earlier line\n" + whole.out);
         QCOMPARE(temporaryFiles(folder.path()), QStringList());
+
+        // A map on standard output has it to itself: convert's summary goes
+        // to standard error then.
+        const QString file = folder.filePath(QStringLiteral("file.mapdata"));
+        QCOMPARE(runOrvanetool({"convert", kOsm, "--style", path("style.json"), "--out", file}).exitCode, 0);
+        const QString piped = folder.filePath(QStringLiteral("piped.mapdata"));
+        const ToolRun map = runOrvanetoolPrepared({"convert", kOsm, "--style", path("style.json"), "--out", name},
+                                                  [&](QProcess &tool) { tool.setStandardOutputFile(piped); });
+        QCOMPARE(map.exitCode, 0);
+        QCOMPARE(readFileBytes(piped), readFileBytes(file));
+        QVERIFY2(map.err.startsWith("wrote standard output ("), map.err.constData());
     }
 
     // A link is followed to its target, whatever the encoding of its name;
@@ -229,16 +263,25 @@ private slots:
         address.sun_family = AF_UNIX;
         qstrncpy(address.sun_path, QFile::encodeName(socket).constData(), sizeof address.sun_path);
         QVERIFY(listener >= 0 && bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+        // convert --routing writes MAP.routing beside the map: here a folder.
+        const QString map = folder.filePath(QStringLiteral("m.mapdata"));
+        const QString routing = folder.filePath(QStringLiteral("m.routing"));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("m.routing")));
         const struct
         {
+            QStringList arguments;
             QString out;
             mode_t type;
             QByteArray reason;
-        } rows[] = {{dir, S_IFDIR, "it is a folder"}, {socket, S_IFSOCK, "it is a socket"}};
+        } rows[] = {{{"gpx", path("track.txt"), "--out", dir}, dir, S_IFDIR, "it is a folder"},
+                    {{"gpx", path("track.txt"), "--out", socket}, socket, S_IFSOCK, "it is a socket"},
+                    {{"convert", kOsm, "--style", path("style.json"), "--routing", "--out", map}, routing, S_IFDIR,
+                     "it is a folder"}};
         for (const auto &row : rows) {
-            const ToolRun r = runOrvanetool({"gpx", path("track.txt"), "--out", row.out});
+            const ToolRun r = runOrvanetool(row.arguments);
             QCOMPARE(r.exitCode, 2);
-            QCOMPARE(lastLine(r.err), "orvanetool gpx: cannot write " + QFile::encodeName(row.out) + ": " + row.reason);
+            QCOMPARE(lastLine(r.err), "orvanetool " + row.arguments.first().toLatin1() + ": cannot write "
+                                          + QFile::encodeName(row.out) + ": " + row.reason);
             QVERIFY(isFileType(row.out, row.type));
         }
         QCOMPARE(temporaryFiles(folder.path()), QStringList());
