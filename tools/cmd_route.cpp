@@ -31,6 +31,7 @@
 #include "ToolMap.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
+#include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -209,7 +210,7 @@ int runRoute(const QStringList &arguments)
         return toolError(err, "route", error);
     // A route written to standard output (by --out or --gpx) keeps it to
     // itself: the summary goes to standard error then.
-    QTextStream standardOutput(stdout);
+    QTextStream standardOutput(&toolStandardOutput()); // the one stream of descriptor 1
     QTextStream &out = routeOnStandardOutput ? err : standardOutput;
     out.setEncoding(QStringConverter::Utf8);
     if (parser.isSet(jsonOption))
