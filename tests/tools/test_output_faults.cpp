@@ -175,6 +175,8 @@ private slots:
 
         // A map on standard output has it to itself: convert's summary goes
         // to standard error then.
+        if (!ORVANE_CONVERTER)
+            return;
         const QString file = folder.filePath(QStringLiteral("file.mapdata"));
         QCOMPARE(runOrvanetool({"convert", kOsm, "--style", path("style.json"), "--out", file}).exitCode, 0);
         const QString piped = folder.filePath(QStringLiteral("piped.mapdata"));
@@ -278,6 +280,8 @@ private slots:
                     {{"convert", kOsm, "--style", path("style.json"), "--routing", "--out", map}, routing, S_IFDIR,
                      "it is a folder"}};
         for (const auto &row : rows) {
+            if (!ORVANE_CONVERTER && row.arguments.first() == QLatin1String("convert"))
+                continue;
             const ToolRun r = runOrvanetool(row.arguments);
             QCOMPARE(r.exitCode, 2);
             QCOMPARE(lastLine(r.err), "orvanetool " + row.arguments.first().toLatin1() + ": cannot write "
