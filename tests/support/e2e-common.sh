@@ -55,10 +55,12 @@ wait_for() {
 
 # An X server on a free display: Xvfb picks a free display itself and writes
 # its number to descriptor 3, so that tests running side by side never share
-# a server.
+# a server. -noreset: by default the server resets itself whenever its last
+# client leaves (after the readiness probe, and between two program runs),
+# and a program connecting during that reset on a loaded machine is refused.
 start_x_server() {
   local display=
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   has_display() { [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
   if wait_for 15 has_display && [ -s "$work/display" ]; then
@@ -81,6 +83,13 @@ device_root() {
 
 windows() { xdotool search --onlyvisible --class orvane 2>/dev/null || true; }
 one_window() { [ "$(windows | wc -l)" -eq 1 ]; }
+# one_window_or CHECK: a window is shown, or CHECK holds (the wait is over)
+one_window_or() { one_window || "$@"; }
+# whether the X server still runs, and its last words
+x_server_state() {
+  if kill -0 "$xvfb_pid" 2>/dev/null; then printf 'the X server %s runs' "$DISPLAY"
+  else printf 'the X server %s has ended: %s' "$DISPLAY" "$(tail -n 3 "$work/xvfb.log" 2>/dev/null | tr '\n' ' ')"; fi
+}
 two_windows() { [ "$(windows | wc -l)" -eq 2 ]; }
 # the window that is not the main window, while two are shown
 other_window() { windows | grep -vx "$win"; }
@@ -96,7 +105,9 @@ start_app() {
   (cd "$work" && exec env LSAN_OPTIONS="suppressions=lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
     ORVANE_ROOT="$root" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$@" "$bin") >"$work/app.log" 2>&1 &
   app_pid=$!
-  wait_for 20 one_window || fail "the main window did not appear ($(cat "$work/app.log"))"
+  app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+  wait_for 20 one_window_or app_gone || true
+  one_window || fail "the main window did not appear ($(cat "$work/app.log"); $(x_server_state))"
   win=$(windows)
 }
 
