@@ -25,6 +25,18 @@ constexpr int kWaitStepMs = 20;
 // The running worker, or none; read and written on the UI thread only
 // (launch and the end of a worker).
 MapBTGPS *s_running = nullptr;
+
+// LD_LIBRARY_PATH of the whole process gets the tool folder's library folder,
+// unless it already names the tool folder.
+void extendLibraryPath(const QString &toolFolder)
+{
+    const QByteArray tools = toolFolder.toLocal8Bit();
+    const QByteArray old = qgetenv("LD_LIBRARY_PATH");
+    if (!old.contains(tools)) {
+        const QByteArray lib = tools + "/lib";
+        qputenv("LD_LIBRARY_PATH", old.isEmpty() ? lib : old + ':' + lib);
+    }
+}
 } // namespace
 
 void MapBTGPS::waitSeconds(int seconds) const
@@ -67,6 +79,12 @@ bool MapBTGPS::launch(OrvaneUI *ownerWindow, bool scan)
 {
     if (s_running)
         return false;
+    // The environment is changed here, on the UI thread, before the worker
+    // exists, so that the worker's setenv() step finds it done and changes
+    // nothing: a new variable moves the environment's array and frees the
+    // old one, under any other thread's getenv() still walking it (the UI
+    // thread's font set-up reads variables while the first wait box opens).
+    extendLibraryPath(ownerWindow->toolFolder());
     auto *worker = new MapBTGPS(ownerWindow, scan);
     s_running = worker;
     // The worker object lives on the UI thread, so both run there, after the
@@ -160,15 +178,11 @@ void MapBTGPS::loadbtmod()
 }
 
 // The tool folder's libraries stay visible to every command started after
-// this, on any thread, for the rest of the run.
+// this, on any thread, for the rest of the run. A launched worker finds them
+// there already (launch()).
 void MapBTGPS::setenv()
 {
-    const QByteArray tools = owner->toolFolder().toLocal8Bit();
-    const QByteArray old = qgetenv("LD_LIBRARY_PATH");
-    if (!old.contains(tools)) {
-        const QByteArray lib = tools + "/lib";
-        qputenv("LD_LIBRARY_PATH", old.isEmpty() ? lib : old + ':' + lib);
-    }
+    extendLibraryPath(owner->toolFolder());
     waitSeconds(1);
 }
 

@@ -21,7 +21,8 @@ public:
     // Starts a bring-up on a worker of its own, which deletes itself when its
     // thread has ended. Refused (false, nothing started) while an earlier one
     // is still running, so that two command sequences never interleave.
-    // Called on the UI thread only.
+    // Called on the UI thread only, which makes the library path change of
+    // setenv() itself before the thread starts.
     static bool launch(OrvaneUI *owner, bool withScan);
     static bool bringUpRunning();
     // Ends a running bring-up at once: its command is stopped, its waits

@@ -194,6 +194,15 @@ void TestBluetoothCommands::firstPressScansAndConnectsTheChoice()
     QCOMPARE(f.window.btNames[0], QStringLiteral("Demo GPS\n"));
     QVERIFY(QFile::exists(f.scanFile())); // kept for the next press
     QCOMPARE(f.programs().count(QStringLiteral("bton")), 1); // the stack was up: no second bring-up
+    // The serial poll starts with the connection, its first tick a second
+    // later; looked at (and stopped) before the waits for rfcomm below, which
+    // may outlast that second under emulation.
+    QVERIFY(f.window.serialTimer->isActive());
+    QVERIFY(!f.window.serialTimer->isSingleShot());
+    QCOMPARE(f.window.serialTimer->interval(), 1000);
+    QCOMPARE(f.window.serialFd, -1);
+    QCOMPARE(f.window.openAttempts, 0);
+    f.window.serialTimer->stop();
 
     // rfcomm runs in the background on the device path the serial poll opens,
     // in a session of its own, without a terminal.
@@ -205,12 +214,6 @@ void TestBluetoothCommands::firstPressScansAndConnectsTheChoice()
     QCOMPARE(started.size(), 2);
     QVERIFY(started.first() != own.first());
     QCOMPARE(started.last(), 0);
-    QVERIFY(f.window.serialTimer->isActive());
-    QVERIFY(!f.window.serialTimer->isSingleShot());
-    QCOMPARE(f.window.serialTimer->interval(), 1000);
-    QCOMPARE(f.window.serialFd, -1);
-    QCOMPARE(f.window.openAttempts, 0);
-    f.window.serialTimer->stop();
 
     // A second choice in the same run: the list is offered again at once, the
     // stack brought up again, which stops the running rfcomm first.

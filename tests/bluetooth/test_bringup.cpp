@@ -156,6 +156,7 @@ private slots:
     void withoutToolFolderTheUiThreadSaysSo();
     void libraryPath_data();
     void libraryPath();
+    void launchSetsTheLibraryPathBeforeTheWorkerRuns();
     void secondBringUpRefusedWhileOneRuns();
     void hangingToolIsStopped_data();
     void hangingToolIsStopped();
@@ -321,6 +322,23 @@ void TestBringUp::libraryPath()
     worker.setenv();
     QVERIFY(elapsed.elapsed() >= 1000 * kTimeScale); // the 1 s wait, also when nothing changed
     QCOMPARE(qgetenv("LD_LIBRARY_PATH"), after.arg(tools.toolFolder()).toLocal8Bit());
+}
+
+// The worker's thread never changes the environment while the UI thread may
+// read it: the library path is in place as soon as launch() returns, long
+// before the worker reaches its setenv() step after the modules.
+void TestBringUp::launchSetsTheLibraryPathBeforeTheWorkerRuns()
+{
+    TempDeviceRoot root;
+    BluetoothStandIns tools(root);
+    QVERIFY(tools.ready());
+    OrvaneUI window;
+    qputenv("LD_LIBRARY_PATH", "/opt/lib");
+    QVERIFY(MapBTGPS::launch(&window, false));
+    const QByteArray atLaunch = qgetenv("LD_LIBRARY_PATH");
+    QVERIFY(waitForBringUpEnd());
+    QCOMPARE(atLaunch, "/opt/lib:" + QFile::encodeName(tools.toolFolder()) + "/lib");
+    QCOMPARE(qgetenv("LD_LIBRARY_PATH"), atLaunch);
 }
 
 void TestBringUp::secondBringUpRefusedWhileOneRuns()
