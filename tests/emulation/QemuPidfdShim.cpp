@@ -15,11 +15,25 @@
 namespace {
 constexpr long pidfdIdType = 3; // P_PIDFD
 
-// Host programs the target's programs start (bash, the stand-ins) would be
-// handed a preload of the wrong machine: the emulator's command line gives
-// it to each target program instead (tests/emulation/Emulation.cmake).
-[[gnu::constructor]] void forgetPreload()
+using Syscall = long (*)(long, ...);
+// The C library's own syscall(). Looked up when the shim is loaded, before
+// any thread exists: a function-local static would be guarded, and a guard
+// that two threads contend for waits through syscall(), that is, here.
+Syscall s_next = nullptr;
+
+Syscall next()
 {
+    if (!s_next) // a call from another library's set-up, before ours ran
+        s_next = reinterpret_cast<Syscall>(dlsym(RTLD_NEXT, "syscall"));
+    return s_next;
+}
+
+[[gnu::constructor]] void setUp()
+{
+    next();
+    // Host programs the target's programs start (bash, the stand-ins) would
+    // be handed a preload of the wrong machine: the emulator's command line
+    // gives it to each target program instead (tests/emulation/Emulation.cmake).
     unsetenv("LD_PRELOAD");
 }
 } // namespace
@@ -36,7 +50,5 @@ extern "C" long syscall(long number, ...)
         errno = EINVAL;
         return -1;
     }
-    using Syscall = long (*)(long, ...);
-    static const auto next = reinterpret_cast<Syscall>(dlsym(RTLD_NEXT, "syscall"));
-    return next(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+    return next()(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
