@@ -4,6 +4,7 @@
 #include "MapFeatureData.h"
 #include "MapUnits.h"
 #include "MapWriter.h"
+#include "OsmReadingOptions.h"
 #include "OtherTags.h"
 #include "OrvaneData.h"
 #include "StandardInput.h"
@@ -16,8 +17,6 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
@@ -203,53 +202,6 @@ OGRPolygon boxPolygon(const ClipBox &box)
 // What GDAL's OSM driver names in its error for node ids out of order
 // ("Non increasing node id. Use OSM_USE_CUSTOM_INDEXING=NO").
 const char kOsmIndexOption[] = "OSM_USE_CUSTOM_INDEXING";
-
-// Megabytes of its temporary node and way store GDAL's OSM driver may keep in
-// memory before it moves the store to a file. At GDAL's default of 100 the
-// store grows in memory with the extract until it reaches that size: 60 MiB
-// more peak memory for a 1 GB extract than for one of 100 MB. At 1 the store
-// goes to a file once it passes 1 MB (an extract of some 40 MB), and the
-// reading's peak stays at the driver's own fixed buffers whatever the size,
-// for some 5 % more time.
-const char kOsmInMemoryStoreMB[] = "1";
-
-// The options the OSM driver's reading takes from us, each for this thread
-// while the object lives and only where neither the user's environment nor
-// GDAL's configuration sets it: the in-memory store's size, and the folder of
-// its temporary files, the system's (as for the layer spools) in place of
-// GDAL's default, the working folder, which need not be writable.
-class OsmReadingOptions
-{
-public:
-    OsmReadingOptions()
-        : m_tempFolder(QFile::encodeName(QDir::tempPath())),
-          m_options{{"OSM_MAX_TMPFILE_SIZE", kOsmInMemoryStoreMB}, {"CPL_TMPDIR", m_tempFolder.constData()}}
-    {
-        for (Option &option : m_options) {
-            option.ours = CPLGetConfigOption(option.key, nullptr) == nullptr;
-            if (option.ours)
-                CPLSetThreadLocalConfigOption(option.key, option.value);
-        }
-    }
-    ~OsmReadingOptions()
-    {
-        for (const Option &option : m_options)
-            if (option.ours)
-                CPLSetThreadLocalConfigOption(option.key, nullptr);
-    }
-    OsmReadingOptions(const OsmReadingOptions &) = delete;
-    OsmReadingOptions &operator=(const OsmReadingOptions &) = delete;
-
-private:
-    struct Option
-    {
-        const char *key;
-        const char *value;
-        bool ours = false;
-    };
-    const QByteArray m_tempFolder;
-    Option m_options[2];
-};
 } // namespace
 
 bool MapConverter::openSource(const QString &path, QString *error)
