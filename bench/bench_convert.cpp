@@ -3,11 +3,16 @@
 // GeoPackage) on OpenStreetMap extracts of about 10 MB, 100 MB and, with
 // ORVANE_BENCH_LARGE=1, 1 GB, made here by laying copies of the Beijing
 // extract side by side. Each program runs in a fresh process with its
-// default clip (the area the extract declares), the two in turn, each
-// writing a fresh output: wall time and peak memory (the child's largest
-// resident set), and how both grow with the input (the exponent k of size^k
-// between two sizes). `bench_convert --tile MiB PATH` writes one such extract.
+// default clip (the area the extract declares), in turn, each writing a
+// fresh output: wall time and peak memory (the child's largest resident set),
+// and how both grow with the input (the exponent k of size^k between two
+// sizes). The goals compare with ogr2ogr as it runs by default; ogr2ogr runs
+// a second time with the converter's size of GDAL's in-memory OSM store
+// (OsmReadingOptions.h), GDAL's own reading floor under that setting, which
+// the converter's memory above it is measured against.
+// `bench_convert --tile MiB PATH` writes one such extract.
 #include "BenchSupport.h"
+#include "../tools/OsmReadingOptions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -290,8 +295,10 @@ struct Size
 
 struct Runs
 {
-    std::vector<BenchProcess> ours, theirs;
+    // theirs: ogr2ogr by default; floor: ogr2ogr with the converter's store size
+    std::vector<BenchProcess> ours, theirs, floor;
 };
+using Program = std::vector<BenchProcess> Runs::*;
 
 Runs measure(const QString &osm, int runs)
 {
@@ -304,7 +311,12 @@ Runs measure(const QString &osm, int runs)
         r.theirs.push_back(benchProcess(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("GPKG"), gpkg, osm}));
         QFile::remove(map);
         r.ours.push_back(benchProcess(QStringLiteral(ORVANETOOL_PATH), {QStringLiteral("convert"), osm, QStringLiteral("--out"), map}));
-        if (r.ours.back().status != 0 || r.theirs.back().status != 0)
+        QFile::remove(gpkg);
+        r.floor.push_back(benchProcess(QStringLiteral("ogr2ogr"),
+                                       {QStringLiteral("--config"), QStringLiteral("OSM_MAX_TMPFILE_SIZE"),
+                                        QLatin1String(OsmReadingOptions::inMemoryStoreMB), QStringLiteral("-f"),
+                                        QStringLiteral("GPKG"), gpkg, osm}));
+        if (r.ours.back().status != 0 || r.theirs.back().status != 0 || r.floor.back().status != 0)
             qFatal("bench_convert: a conversion of %s failed", qPrintable(osm));
     }
     QFile::remove(map);
@@ -312,12 +324,21 @@ Runs measure(const QString &osm, int runs)
     return r;
 }
 
-std::vector<BenchPair> pairsOf(const Runs &r, double (*field)(const BenchProcess &))
+// The converter's runs against those of `limit` (ogr2ogr, by default or on its floor).
+std::vector<BenchPair> pairsOf(const Runs &r, double (*field)(const BenchProcess &), Program limit)
 {
     std::vector<BenchPair> pairs;
     for (size_t i = 0; i < r.ours.size(); ++i)
-        pairs.push_back({field(r.ours[i]), field(r.theirs[i])});
+        pairs.push_back({field(r.ours[i]), field((r.*limit)[i])});
     return pairs;
+}
+
+double medianAbove(const Runs &r, double (*field)(const BenchProcess &), Program limit)
+{
+    std::vector<double> above;
+    for (const BenchPair &p : pairsOf(r, field, limit))
+        above.push_back(p.value - p.limit);
+    return benchMedian(above);
 }
 
 double seconds(const BenchProcess &p)
@@ -330,17 +351,16 @@ double peakMiB(const BenchProcess &p)
 }
 
 // The exponent k of size^k from the smaller to the larger input of one
-// program (the converter, or ogr2ogr with `theirs`), run i of the one against
-// run i of the other. A figure of its own with the limit 1, so that its ratio
-// is k.
+// program, run i of the one against run i of the other. A figure of its own
+// with the limit 1, so that its ratio is k.
 std::vector<BenchPair> exponents(const Runs &small, const Runs &large, double sizeRatio,
-                                 double (*field)(const BenchProcess &), bool theirs)
+                                 double (*field)(const BenchProcess &), Program program)
 {
     std::vector<BenchPair> out;
     const size_t n = qMin(small.ours.size(), large.ours.size());
     for (size_t i = 0; i < n; ++i) {
-        const double a = field(theirs ? small.theirs[i] : small.ours[i]);
-        const double b = field(theirs ? large.theirs[i] : large.ours[i]);
+        const double a = field((small.*program)[i]);
+        const double b = field((large.*program)[i]);
         out.push_back({std::log(b / a) / std::log(sizeRatio), 1});
     }
     return out;
@@ -397,27 +417,38 @@ int main(int argc, char **argv)
         QFile::remove(osm);
         const QString name = QStringLiteral("convert_osm_%1_").arg(QLatin1String(size.name));
         const bool largest = qstrcmp(size.name, "1GB") == 0;
-        benchReport(name + QStringLiteral("time_vs_ogr2ogr"), pairsOf(measured.back(), seconds), QStringLiteral("s"), 1.0);
-        benchReport(name + QStringLiteral("peak_vs_ogr2ogr"), pairsOf(measured.back(), peakMiB), QStringLiteral("MiB"),
+        const Runs &r = measured.back();
+        benchReport(name + QStringLiteral("time_vs_ogr2ogr"), pairsOf(r, seconds, &Runs::theirs), QStringLiteral("s"), 1.0);
+        benchReport(name + QStringLiteral("peak_vs_ogr2ogr"), pairsOf(r, peakMiB, &Runs::theirs), QStringLiteral("MiB"),
                     largest ? 1.2 : 0);
-        // GDAL's own reading grows with the input (its index of the nodes):
-        // what the converter holds beyond it is the difference.
-        std::vector<double> above;
-        for (const BenchPair &p : pairsOf(measured.back(), peakMiB))
-            above.push_back(p.value - p.limit);
-        QTextStream(stdout) << size.name << ": peak memory above ogr2ogr's " << benchMedian(above) << " MiB (median)\n";
+        benchReport(name + QStringLiteral("time_vs_ogr2ogr_same_store"), pairsOf(r, seconds, &Runs::floor),
+                    QStringLiteral("s"), 0);
+        benchReport(name + QStringLiteral("peak_vs_ogr2ogr_same_store"), pairsOf(r, peakMiB, &Runs::floor),
+                    QStringLiteral("MiB"), 0);
+        // GDAL's own reading needs memory of its own (its batches of ways
+        // and nodes, its store while in memory): what the converter holds
+        // beyond it is the difference from ogr2ogr under the same store size.
+        QTextStream(stdout) << size.name << ": the converter's peak memory less ogr2ogr's (medians): "
+                            << QString::asprintf("%+.1f", medianAbove(r, peakMiB, &Runs::theirs))
+                            << " MiB against ogr2ogr by default, "
+                            << QString::asprintf("%+.1f", medianAbove(r, peakMiB, &Runs::floor))
+                            << " MiB against ogr2ogr with the converter's " << OsmReadingOptions::inMemoryStoreMB
+                            << " MB of GDAL's OSM store in memory (GDAL's reading floor)\n";
     }
     for (size_t i = 1; i < measured.size(); ++i) {
         const double ratio = double(written[i]) / double(written[i - 1]);
         const QString span = QStringLiteral("%1_%2").arg(QLatin1String(sizes[i - 1].name), QLatin1String(sizes[i].name));
         const bool goal = qstrcmp(sizes[i].name, "1GB") == 0;
-        benchReport(QStringLiteral("convert_peak_exponent_") + span, exponents(measured[i - 1], measured[i], ratio, peakMiB, false),
+        const Runs &small = measured[i - 1], &large = measured[i];
+        benchReport(QStringLiteral("convert_peak_exponent_") + span, exponents(small, large, ratio, peakMiB, &Runs::ours),
                     QStringLiteral("k"), goal ? 0.1 : 0);
-        benchReport(QStringLiteral("ogr2ogr_peak_exponent_") + span, exponents(measured[i - 1], measured[i], ratio, peakMiB, true),
+        benchReport(QStringLiteral("ogr2ogr_peak_exponent_") + span, exponents(small, large, ratio, peakMiB, &Runs::theirs),
                     QStringLiteral("k"), 0);
-        benchReport(QStringLiteral("convert_time_exponent_") + span, exponents(measured[i - 1], measured[i], ratio, seconds, false),
+        benchReport(QStringLiteral("ogr2ogr_same_store_peak_exponent_") + span,
+                    exponents(small, large, ratio, peakMiB, &Runs::floor), QStringLiteral("k"), 0);
+        benchReport(QStringLiteral("convert_time_exponent_") + span, exponents(small, large, ratio, seconds, &Runs::ours),
                     QStringLiteral("k"), 0);
-        benchReport(QStringLiteral("ogr2ogr_time_exponent_") + span, exponents(measured[i - 1], measured[i], ratio, seconds, true),
+        benchReport(QStringLiteral("ogr2ogr_time_exponent_") + span, exponents(small, large, ratio, seconds, &Runs::theirs),
                     QStringLiteral("k"), 0);
     }
     return 0;

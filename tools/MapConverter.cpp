@@ -4,6 +4,7 @@
 #include "MapFeatureData.h"
 #include "MapUnits.h"
 #include "MapWriter.h"
+#include "OsmReadingOptions.h"
 #include "OtherTags.h"
 #include "OrvaneData.h"
 #include "StandardInput.h"
@@ -216,7 +217,9 @@ bool MapConverter::openSource(const QString &path, QString *error)
     source.path = fromStdin ? QStringLiteral("standard input") : shownArgument(path);
     // GDAL's own reason joins ours on one line.
     CPLErrorReset();
-    // The OSM driver takes its node index at the open; other drivers ignore it.
+    // The OSM driver takes its node index and store size at the open; other
+    // drivers ignore them.
+    const OsmReadingOptions osmOptions;
     CPLSetThreadLocalConfigOption(kOsmIndexOption, m_nodeIndex == OsmNodeIndex::AnyOrder ? "NO" : nullptr);
     source.dataset.reset(GDALDataset::FromHandle(
         GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr,
@@ -351,6 +354,7 @@ bool MapConverter::readSource(Source &source, const Clip *clip, const Progress &
     // Errors are taken only from GDAL's reading itself, not from the cutting
     // and reprojection below (GEOS reports a bad ring as an error too).
     dataset.ResetReading();
+    const OsmReadingOptions osmOptions; // the store may move to a file while reading
     QString readError;
     int featuresBeforeError = 0;
     for (;;) {

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -482,6 +483,66 @@ private slots:
         const auto features = featuresByName(info(map));
         QCOMPARE(features.value("Vaduz").value("layer").toString(), QStringLiteral("place names"));
         QCOMPARE(ints(features.value("Road").value("coords")), (QList<qint64>{95230000, 471420000, 95200000, 471400000}));
+    }
+
+    // An extract of more nodes than GDAL's OSM driver is let keep in memory
+    // (its store goes to a file), converted from a working folder nobody can
+    // write to: the store's file goes to the system's temporary folder, unless
+    // the user names GDAL's own (CPL_TMPDIR, here unwritable too) or lets the
+    // store grow in memory (OSM_MAX_TMPFILE_SIZE).
+    void osmStoreOutgrowsMemory_data()
+    {
+        QTest::addColumn<QByteArray>("tempFolder");
+        QTest::addColumn<QByteArray>("storeMB");
+        QTest::addColumn<bool>("converts");
+        QTest::newRow("the system's temporary folder") << QByteArray() << QByteArray() << true;
+        QTest::newRow("the user's folder") << QByteArray("/proc") << QByteArray() << false;
+        QTest::newRow("the user's store size") << QByteArray("/proc") << QByteArray("100") << true;
+    }
+
+    void osmStoreOutgrowsMemory()
+    {
+        QFETCH(QByteArray, tempFolder);
+        QFETCH(QByteArray, storeMB);
+        QFETCH(bool, converts);
+        const QString osm = m_dir.filePath("many-nodes.osm");
+        if (!QFile::exists(osm)) {
+            QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\" generator=\"test\">\n";
+            const int nodes = 300000; // 2.4 MB of GDAL's store, over its 1 MB in memory
+            for (int i = 1; i <= nodes; ++i)
+                text += " <node id=\"" + QByteArray::number(i) + "\" version=\"1\" lat=\"47."
+                    + QByteArray::number(1000000 + i % 1000) + "\" lon=\"9." + QByteArray::number(1000000 + i / 1000)
+                    + "\"/>\n";
+            text += R"( <way id="1" version="1"><nd ref="1"/><nd ref="300000"/><tag k="highway" v="primary"/><tag k="name" v="Road"/></way>
+</osm>
+)";
+            writeFile(osm, text);
+        }
+        const QByteArray keys[] = {"CPL_TMPDIR", "OSM_MAX_TMPFILE_SIZE"};
+        const QByteArray values[] = {tempFolder, storeMB};
+        QByteArray saved[2];
+        for (int i = 0; i < 2; ++i) {
+            saved[i] = qgetenv(keys[i]);
+            if (values[i].isEmpty())
+                qunsetenv(keys[i]);
+            else
+                qputenv(keys[i], values[i]);
+        }
+        const QString map = m_dir.filePath("many-nodes.mapdata");
+        const ToolRun r = runOrvanetoolPrepared({"convert", osm, "--out", map},
+                                                [](QProcess &tool) { tool.setWorkingDirectory("/proc"); }, 120000);
+        for (int i = 0; i < 2; ++i)
+            if (saved[i].isNull())
+                qunsetenv(keys[i]);
+            else
+                qputenv(keys[i], saved[i]);
+        if (converts) {
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(featuresByName(info(map)).value("Road").value("layer").toString(), QStringLiteral("main roads"));
+        } else {
+            QVERIFY(r.exitCode != 0);
+            QVERIFY2(r.err.contains("/proc/"), r.err.constData());
+        }
     }
 
     // The real OpenStreetMap extract of the demo map, with the shipped style:
