@@ -231,12 +231,7 @@ unsigned NmeaDecoder::scanBody(const char *body, qsizetype size, Fields &fields,
         fields.size[k] = size - start;
     }
     star = stars.any();
-    const NmeaBytes16::Halves halves = sum.halves();
-    quint64 wideSum = halves.low ^ halves.high;
-    wideSum ^= wideSum >> 32;
-    wideSum ^= wideSum >> 16;
-    wideSum ^= wideSum >> 8;
-    return unsigned(wideSum & 0xff);
+    return sum.folded();
 }
 
 NmeaDecoder::Sentence NmeaDecoder::decodeSentence(Sentence sentence, const char *line, qsizetype size)
