@@ -9,15 +9,16 @@
 // do (no goal): the line cutting with the checksum of every RMC and GGA line
 // summed and compared, and nothing converted. Each side passes over the
 // buffer once untimed first, so that both start warm. Then whole programs
-// over a 100 MB log file: orvanetool nmea against gpsdecode, where installed, both writing JSON
-// (goal: at least 10 times its throughput, a tenth of its time), and against
-// cat, which only copies the bytes (no goal: what is left beyond the
-// reading); and the start-up, orvanetool nmea of an empty file against
-// gpsdecode of one (goal: at most 3 times as long). Where ../shared is
-// present, the log figures again over a real receiver capture, named apart:
-// its GSA and GSV sentences, skipped by the decoder, give another ratio.
-// Last, the cost of one serial tick of the window with 10 seconds of the demo
-// track pending on a pseudo-terminal (goal: every tick under 5 ms).
+// over a 100 MB log file: orvanetool nmea against gpsdecode, where
+// installed, both writing JSON (goal: at least 10 times its throughput, a
+// tenth of its time), and against cat, which only copies the bytes (no
+// goal: what is left beyond the reading); and the start-up, orvanetool nmea
+// of an empty file against gpsdecode of one (goal: at most 3 times as long).
+// Where ../shared is present, the log figures again over a real receiver
+// capture, named apart: its GSA and GSV sentences, skipped by the decoder,
+// give another ratio. Last, the cost of one serial tick of the window with
+// 10 seconds of the demo track pending on a pseudo-terminal (goal: every
+// tick under 5 ms).
 #include "BenchSupport.h"
 #include "NmeaBytes16.h"
 #include "NmeaDecoder.h"
