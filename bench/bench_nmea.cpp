@@ -5,19 +5,24 @@
 // passed over 25 times a run (100 MB), by the decoder fed in the 64 KiB
 // blocks orvanetool nmea reads and by memchr from one line end to the next
 // (goal: at most 1.5 times as long); then the decoder's line cutting alone
-// against the same. Each side passes over the buffer once untimed first, so
-// that both start warm. Then whole programs over a 100 MB log file:
-// orvanetool nmea against gpsdecode, where installed, both writing JSON
-// (goal: at least 10 times its throughput, a tenth of its time), and against
-// cat, which only copies the bytes (no goal: what is left beyond the
-// reading); and the start-up, orvanetool nmea of an empty file against
-// gpsdecode of one (goal: at most 3 times as long). Where ../shared is
-// present, the log figures again over a real receiver capture, named apart:
-// its GSA and GSV sentences, skipped by the decoder, give another ratio.
-// Last, the cost of one serial tick of the window with 10 seconds of the demo
-// track pending on a pseudo-terminal (goal: every tick under 5 ms).
+// against the same; and the least a decoder that checks what it takes must
+// do (no goal): the line cutting with the checksum of every RMC and GGA line
+// summed and compared, and nothing converted. Each side passes over the
+// buffer once untimed first, so that both start warm. Then whole programs
+// over a 100 MB log file: orvanetool nmea against gpsdecode, where
+// installed, both writing JSON (goal: at least 10 times its throughput, a
+// tenth of its time), and against cat, which only copies the bytes (no
+// goal: what is left beyond the reading); and the start-up, orvanetool nmea
+// of an empty file against gpsdecode of one (goal: at most 3 times as long).
+// Where ../shared is present, the log figures again over a real receiver
+// capture, named apart: its GSA and GSV sentences, skipped by the decoder,
+// give another ratio. Last, the cost of one serial tick of the window with
+// 10 seconds of the demo track pending on a pseudo-terminal (goal: every
+// tick under 5 ms).
 #include "BenchSupport.h"
+#include "NmeaBytes16.h"
 #include "NmeaDecoder.h"
+#include "NmeaHexDigit.h"
 #include "OrvaneUI.h"
 
 #include <QApplication>
@@ -101,6 +106,34 @@ long long lineEnds(const char *begin, const char *end)
     return lines;
 }
 
+// Whether a line "$ttRMC,...*hh" or "$ttGGA,...*hh" carries the checksum of
+// its body, the bytes between "$" and "*", summed by exclusive or sixteen at a
+// time, the last sixteen read again with those already summed masked out.
+bool checksumHolds(const char *line, qsizetype size)
+{
+    if (size < 20 || line[0] != '$' || line[size - 3] != '*')
+        return false;
+    const auto tagIs = [&](const char *tag) { return line[3] == tag[0] && line[4] == tag[1] && line[5] == tag[2]; };
+    if (!tagIs("RMC") && !tagIs("GGA"))
+        return false;
+    const char *body = line + 1;
+    const qsizetype bodySize = size - 4;
+    NmeaBytes16 sum = {};
+    NmeaBytes16 stars = {};
+    const auto add = [&](NmeaBytes16 bytes) {
+        sum.v ^= bytes.v;
+        stars.v |= bytes.equals('*').v;
+    };
+    qsizetype at = 0;
+    for (; at + 16 <= bodySize; at += 16)
+        add(NmeaBytes16::load(body + at));
+    if (at < bodySize)
+        add(NmeaBytes16::loadFrom(body + bodySize - 16, unsigned(at - (bodySize - 16))));
+    const int high = nmeaHexDigit(line[size - 2]);
+    const int low = nmeaHexDigit(line[size - 1]);
+    return !stars.any() && high >= 0 && low >= 0 && unsigned(high * 16 + low) == sum.folded();
+}
+
 // `work` over [begin, end) in the blocks orvanetool nmea reads.
 template <typename Work> void inToolBlocks(const char *begin, const char *end, Work &&work)
 {
@@ -135,6 +168,14 @@ void decodingThroughput(const QByteArray &capture, const QString &name)
             inToolBlocks(begin, end, [&](const char *block, qsizetype size) { assembler.feed(block, size, onLine); });
         assembler.finish(onLine);
     };
+    long long checked = 0;
+    const auto checkSums = [&] {
+        NmeaLineAssembler assembler;
+        const auto onLine = [&](const char *line, qsizetype size) { checked += checksumHolds(line, size); };
+        for (int pass = 0; pass < kPasses; ++pass)
+            inToolBlocks(begin, end, [&](const char *block, qsizetype size) { assembler.feed(block, size, onLine); });
+        assembler.finish(onLine);
+    };
     lines += lineEnds(begin, end); // the warm-up passes
     NmeaDecoder().feed(begin, end - begin, [&](const GpsFix &fix) { fixes += fix.lat != 0; });
 
@@ -144,7 +185,11 @@ void decodingThroughput(const QByteArray &capture, const QString &name)
     // it tells how much of the figure above is the sentences' own decoding).
     benchReport(QStringLiteral("nmea_lines%1_100MB_vs_memchr").arg(name), benchPairs(cutLines, memchrPasses), QStringLiteral("s"),
                 0);
-    if (fixes == 0 || lines == 0 || lineBytes == 0)
+    // The floor under the first figure: a decoder that checks the sums does
+    // at least this, whatever it does with the fields.
+    benchReport(QStringLiteral("nmea_checksums%1_100MB_vs_memchr").arg(name), benchPairs(checkSums, memchrPasses),
+                QStringLiteral("s"), 0);
+    if (fixes == 0 || lines == 0 || lineBytes == 0 || checked == 0)
         qFatal("the log decoded to nothing");
 }
 

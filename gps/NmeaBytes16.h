@@ -39,6 +39,16 @@ struct NmeaBytes16
 
     NmeaBytes16 equals(unsigned char c) const { return {reinterpret_cast<Vector>(v == c)}; }
     Halves halves() const { return std::bit_cast<Halves>(v); }
+    // The exclusive or of the sixteen bytes.
+    unsigned folded() const
+    {
+        const Halves h = halves();
+        quint64 wide = h.low ^ h.high;
+        wide ^= wide >> 32;
+        wide ^= wide >> 16;
+        wide ^= wide >> 8;
+        return unsigned(wide & 0xff);
+    }
     bool any() const
     {
         const Halves h = halves();

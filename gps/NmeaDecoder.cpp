@@ -3,6 +3,7 @@
 
 #include "MapUnits.h"
 #include "NmeaBytes16.h"
+#include "NmeaHexDigit.h"
 #include "WrapInt.h"
 
 #include <bit>
@@ -22,17 +23,6 @@ bool knownTalker(const char *t)
         if (t[0] == talker[0] && t[1] == talker[1])
             return true;
     return false;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // A number field: at least 2 characters, read as a single-precision number
@@ -241,12 +231,7 @@ unsigned NmeaDecoder::scanBody(const char *body, qsizetype size, Fields &fields,
         fields.size[k] = size - start;
     }
     star = stars.any();
-    const NmeaBytes16::Halves halves = sum.halves();
-    quint64 wideSum = halves.low ^ halves.high;
-    wideSum ^= wideSum >> 32;
-    wideSum ^= wideSum >> 16;
-    wideSum ^= wideSum >> 8;
-    return unsigned(wideSum & 0xff);
+    return sum.folded();
 }
 
 NmeaDecoder::Sentence NmeaDecoder::decodeSentence(Sentence sentence, const char *line, qsizetype size)
@@ -266,8 +251,8 @@ NmeaDecoder::Sentence NmeaDecoder::decodeSentence(Sentence sentence, const char 
     if (star)
         return Ignored;
     if (starred) {
-        const int high = hexValue(line[size - 2]);
-        const int low = hexValue(line[size - 1]);
+        const int high = nmeaHexDigit(line[size - 2]);
+        const int low = nmeaHexDigit(line[size - 1]);
         if (high < 0 || low < 0 || unsigned(high * 16 + low) != sum)
             return Ignored;
     }

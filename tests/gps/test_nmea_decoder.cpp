@@ -41,6 +41,7 @@ class TestNmeaDecoder : public QObject
 private slots:
     void sentences_data();
     void sentences();
+    void checksumDigitsInEitherCase();
     void fourDecimalsFollowTheClassicFormula();
     void fieldsWhereverTheirCommasFall();
     void streams_data();
@@ -172,6 +173,35 @@ void TestNmeaDecoder::sentences()
     QTEST(decoder.height(), "height");
     QTEST(fix.time, "time");
     QTEST(fix.date, "date");
+}
+
+// The sums 00, 11 .. ff, so every digit value in both places, taken written
+// in either case; the bytes next to the digits' ranges are refused in either
+// place. A station id of two bytes (a field not read) makes each sum.
+void TestNmeaDecoder::checksumDigitsInEitherCase()
+{
+    const QByteArray body = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
+    const unsigned bodySum = nmeaSentence(body).right(2).toUInt(nullptr, 16);
+    for (unsigned digit = 0; digit < 16; ++digit) {
+        const unsigned idSum = bodySum ^ (digit * 0x11);
+        unsigned second = 0xa0;
+        while (QByteArray(",*\r\n", 5).contains(char(idSum ^ second))) // nor a zero byte
+            ++second;
+        const QByteArray upper = nmeaSentence(body + char(idSum ^ second) + char(second));
+        const qsizetype star = upper.size() - 3;
+        QCOMPARE(upper.mid(star + 1).toUInt(nullptr, 16), digit * 0x11);
+        for (const QByteArray &line : {upper, upper.left(star + 1) + upper.mid(star + 1).toLower()}) {
+            NmeaDecoder decoder;
+            QCOMPARE(decoder.decodeLine(line), NmeaDecoder::Gga);
+            QCOMPARE(decoder.height(), 545);
+            for (const qsizetype place : {star + 1, star + 2})
+                for (const char outside : QByteArray("/:@G`g")) {
+                    QByteArray wrong = line;
+                    wrong[place] = outside;
+                    QCOMPARE(decoder.decodeLine(wrong), NmeaDecoder::Ignored);
+                }
+        }
+    }
 }
 
 void TestNmeaDecoder::fourDecimalsFollowTheClassicFormula()
