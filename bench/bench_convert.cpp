@@ -15,6 +15,7 @@
 #include "../tools/OsmReadingOptions.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStandardPaths>
@@ -314,7 +315,8 @@ Runs measure(const QString &osm, int runs)
         QFile::remove(gpkg);
         r.floor.push_back(benchProcess(QStringLiteral("ogr2ogr"),
                                        {QStringLiteral("--config"), QStringLiteral("OSM_MAX_TMPFILE_SIZE"),
-                                        QLatin1String(OsmReadingOptions::inMemoryStoreMB), QStringLiteral("-f"),
+                                        QLatin1String(OsmReadingOptions::inMemoryStoreMB), QStringLiteral("--config"),
+                                        QStringLiteral("CPL_TMPDIR"), QDir::tempPath(), QStringLiteral("-f"),
                                         QStringLiteral("GPKG"), gpkg, osm}));
         if (r.ours.back().status != 0 || r.theirs.back().status != 0 || r.floor.back().status != 0)
             qFatal("bench_convert: a conversion of %s failed", qPrintable(osm));

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 // The value of a hexadecimal digit of a checksum, either case, or -1 for any
-// other byte. From a table: the digits follow no pattern, and tests that
-// branched on their ranges would be guessed wrong for about every other line.
+// other byte. From a table: the digits follow no pattern, and comparisons
+// with their ranges would be guessed wrong for about every other line.
 inline int nmeaHexDigit(char c)
 {
     static constexpr std::array<signed char, 256> values = [] {

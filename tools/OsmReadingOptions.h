@@ -6,8 +6,8 @@
 // thread while the object lives and only where neither the user's
 // environment nor GDAL's configuration sets it: the size of the driver's
 // in-memory store, and the folder of its temporary files, the system's (as
-// for the layer spools) in place of GDAL's default, the working folder, which
-// need not be writable. The driver reads the size at the open and the folder
+// for the layer spools) in place of what GDAL falls back to where TMPDIR is
+// not set, the working folder, which need not be writable. The driver reads the size at the open and the folder
 // whenever its store moves to a file, while the features are read.
 class OsmReadingOptions
 {

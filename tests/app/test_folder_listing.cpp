@@ -2,6 +2,7 @@
 // The folder listing's wildcard: letters in either case, a '*' that goes
 // back over bytes; hidden names left out.
 #include "FolderListing.h"
+#include "RawTemporaryDir.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ void TestFolderListing::matches()
     QFETCH(QString, pattern);
     QFETCH(QByteArrayList, files);
     QFETCH(QByteArrayList, listed);
-    QTemporaryDir dir;
+    RawTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path()) + '/';
     for (const QByteArray &name : files) { // by their bytes, which need not be UTF-8

@@ -149,6 +149,7 @@ class TestBringUp : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void sequence_data();
     void sequence();
     void stopsAtTheReport_data();
@@ -163,11 +164,27 @@ private slots:
     void endlessOutputIsCapped();
     void longProcessListingIsReadWhole();
     void windowEndStopsWhatItStarted();
+
+private:
+    // The library path the tests found: every bring-up extends it, and the
+    // stand-ins each later test starts would inherit what the last one left.
+    bool m_hadLibraryPath = false;
+    QByteArray m_libraryPath;
 };
 
 void TestBringUp::initTestCase()
 {
     qputenv("ORVANE_TIME_SCALE", QByteArray::number(kTimeScale));
+    m_hadLibraryPath = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
+    m_libraryPath = qgetenv("LD_LIBRARY_PATH");
+}
+
+void TestBringUp::cleanup()
+{
+    if (m_hadLibraryPath)
+        qputenv("LD_LIBRARY_PATH", m_libraryPath);
+    else
+        qunsetenv("LD_LIBRARY_PATH");
 }
 
 void TestBringUp::sequence_data()

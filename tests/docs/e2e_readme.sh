@@ -51,13 +51,14 @@ for entry in "$source"/* "$source"/.[!.]*; do
 done
 ln -s "$build" "$clone/build/release"
 ln -s release/bin "$clone/build/bin"
-mkdir -p "$work/home" "$work/runtime"
+# The blocks' temporary files (mktemp) go with the test's work folder.
+mkdir -p "$work/home" "$work/runtime" "$work/tmp"
 chmod 0700 "$work/runtime"
 
 passed=0
 for block in "$work/blocks"/*.sh; do
   line=$((10#$(basename "$block" .sh)))
-  if ! (cd "$clone" && HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen \
+  if ! (cd "$clone" && HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen \
         timeout 300 bash -euo pipefail "$block") >"$work/out" 2>&1; then
     fail "the sh block at README.md line $line failed:
 $(cat "$block")

@@ -61,6 +61,9 @@ bool GpsFake::start(const QString &capture, double cycle, int lifetime, quint16 
         // gpsd's own complaints (no system bus) would only fill the log.
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), m_controlFolder.path());
+        m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral("timeout"),
                         {QStringLiteral("-k"), QStringLiteral("2"), QString::number(lifetime), QStringLiteral("gpsfake"),
                          QStringLiteral("-1"), QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"),

@@ -2,6 +2,7 @@
 #pragma once
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 // A real gpsd fed from a capture by gpsd's own harness, gpsfake, which runs
 // gpsd on a pseudo-terminal and writes the capture to it, one sentence every
@@ -26,6 +27,10 @@ public:
 private:
     bool listening(int timeoutMs);
 
+    // gpsd's control socket goes here (gpsfake names it in TMPDIR), so that
+    // one left by a killed gpsfake goes with the test. Declared before the
+    // process, so that the process ends before the folder is removed.
+    QTemporaryDir m_controlFolder;
     QProcess m_process;
     quint16 m_port = 0;
 };

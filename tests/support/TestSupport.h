@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "RawTemporaryDir.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 
 class QProcess;
@@ -35,7 +36,7 @@ public:
     QByteArray placeRaw(const QString &phoneFolder, const QByteArray &rawName) const;
 
 private:
-    QTemporaryDir m_dir;
+    RawTemporaryDir m_dir;
     QByteArray m_previous;
     bool m_hadPrevious = false;
 };

@@ -83,6 +83,7 @@ device_root() {
 
 windows() { xdotool search --onlyvisible --class orvane 2>/dev/null || true; }
 one_window() { [ "$(windows | wc -l)" -eq 1 ]; }
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 # one_window_or CHECK: a window is shown, or CHECK holds (the wait is over)
 one_window_or() { one_window || "$@"; }
 # whether the X server still runs, and its last words
@@ -105,8 +106,7 @@ start_app() {
   (cd "$work" && exec env LSAN_OPTIONS="suppressions=lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
     ORVANE_ROOT="$root" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$@" "$bin") >"$work/app.log" 2>&1 &
   app_pid=$!
-  app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
-  wait_for 20 one_window_or app_gone || true
+  wait_for 20 one_window_or app_ended || true
   one_window || fail "the main window did not appear ($(cat "$work/app.log"); $(x_server_state))"
   win=$(windows)
 }
@@ -183,8 +183,7 @@ leave() {
   tap 30 308
   wait_for 10 two_windows || fail "the menu button did not open the menu"
   xdotool key Up Return # the last entry, from no entry chosen
-  ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-  wait_for 20 ended || fail "the exit entry did not end the program"
+  wait_for 20 app_ended || fail "the exit entry did not end the program"
   local status=0
   wait "$app_pid" || status=$?
   app_pid=

@@ -108,7 +108,10 @@ deb=$(ls "$pkg"/orvane_*.deb 2>/dev/null | head -n 1)
 # as O: lines, those tags prove that lintian ran its checks. Its exit status 2
 # is the error tags reported below; any other failure is lintian's own.
 lintian_status=0
-lintian -I --pedantic --show-overrides "$pkg"/orvane_*.changes >"$pkg/lintian.out" 2>&1 || lintian_status=$?
+# (Its scratch files in the test's own folder: some would outlive it in /tmp.)
+mkdir -p "$work/lintian-tmp"
+TMPDIR="$work/lintian-tmp" lintian -I --pedantic --show-overrides "$pkg"/orvane_*.changes >"$pkg/lintian.out" 2>&1 ||
+  lintian_status=$?
 case $lintian_status in 0 | 2) ;; *) fail "lintian could not run (exit status $lintian_status): $(cat "$pkg/lintian.out")" ;; esac
 grep -q '^O: ' "$pkg/lintian.out" || fail "lintian printed none of the overridden tags: $(cat "$pkg/lintian.out")"
 if grep -q '^[EW]: ' "$pkg/lintian.out"; then

@@ -518,10 +518,12 @@ private slots:
 )";
             writeFile(osm, text);
         }
-        const QByteArray keys[] = {"CPL_TMPDIR", "OSM_MAX_TMPFILE_SIZE"};
-        const QByteArray values[] = {tempFolder, storeMB};
-        QByteArray saved[2];
-        for (int i = 0; i < 2; ++i) {
+        // TMPDIR unset: GDAL would fall back on it, and the working folder
+        // is what the converter's own setting must keep it from.
+        const QByteArray keys[] = {"CPL_TMPDIR", "OSM_MAX_TMPFILE_SIZE", "TMPDIR"};
+        const QByteArray values[] = {tempFolder, storeMB, QByteArray()};
+        QByteArray saved[3];
+        for (int i = 0; i < 3; ++i) {
             saved[i] = qgetenv(keys[i]);
             if (values[i].isEmpty())
                 qunsetenv(keys[i]);
@@ -531,7 +533,7 @@ private slots:
         const QString map = m_dir.filePath("many-nodes.mapdata");
         const ToolRun r = runOrvanetoolPrepared({"convert", osm, "--out", map},
                                                 [](QProcess &tool) { tool.setWorkingDirectory("/proc"); }, 120000);
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 3; ++i)
             if (saved[i].isNull())
                 qunsetenv(keys[i]);
             else

@@ -205,7 +205,7 @@ void TestDecoders::inconsistentBodyGivesNoGeometry()
 void TestDecoders::mapTitle()
 {
     const OrvaneUtil util;
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/map title $(x) 'q';XXXXXX"));
+    RawTemporaryDir dir(QDir::tempPath() + QStringLiteral("/map title $(x) 'q';XXXXXX"));
     auto writeFile = [&](const QString &name, const QByteArray &bytes) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
