@@ -103,10 +103,18 @@ start_app() {
   # In a sanitizer build the program's exit status counts its leaks; the X
   # platform's D-Bus library keeps one allocation to the end, which is not ours.
   printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-  (cd "$work" && exec env LSAN_OPTIONS="suppressions=lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-    ORVANE_ROOT="$root" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$@" "$bin") >"$work/app.log" 2>&1 &
-  app_pid=$!
-  wait_for 20 one_window_or app_ended || true
+  local attempt
+  for attempt in 1 2; do
+    (cd "$work" && exec env LSAN_OPTIONS="suppressions=lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+      ORVANE_ROOT="$root" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$@" "$bin") >"$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_for 20 one_window_or app_ended || true
+    # Refused by a running X server (seen once, on a loaded machine): the
+    # program is not at fault, and a second start tells whether it persists.
+    one_window || ! app_ended || ! kill -0 "$xvfb_pid" 2>/dev/null ||
+      ! grep -q 'could not connect to display' "$work/app.log" || { sleep 1; continue; }
+    break
+  done
   one_window || fail "the main window did not appear ($(cat "$work/app.log"); $(x_server_state))"
   win=$(windows)
 }
