@@ -22,18 +22,10 @@
 TempDeviceRoot::TempDeviceRoot()
     : m_dir(QDir::tempPath() + QStringLiteral("/orvane root $(x) 'q';XXXXXX"))
 {
-    m_hadPrevious = qEnvironmentVariableIsSet("ORVANE_ROOT");
-    m_previous = qgetenv("ORVANE_ROOT");
-    qputenv("ORVANE_ROOT", m_dir.path().toLocal8Bit());
+    m_environment.set("ORVANE_ROOT", m_dir.path().toLocal8Bit());
 }
 
-TempDeviceRoot::~TempDeviceRoot()
-{
-    if (m_hadPrevious)
-        qputenv("ORVANE_ROOT", m_previous);
-    else
-        qunsetenv("ORVANE_ROOT");
-}
+TempDeviceRoot::~TempDeviceRoot() = default;
 
 QString TempDeviceRoot::place(const QString &phonePath) const
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "RawTemporaryDir.h"
+#include "ScopedEnvironment.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,8 +38,7 @@ public:
 
 private:
     RawTemporaryDir m_dir;
-    QByteArray m_previous;
-    bool m_hadPrevious = false;
+    ScopedEnvironment m_environment;
 };
 
 // Writes `bytes` to the file at a raw path (see TempDeviceRoot::placeRaw).

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // orvanetool convert, run as a user runs it, checked through orvanetool info.
+#include "ScopedEnvironment.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -518,26 +519,17 @@ private slots:
 )";
             writeFile(osm, text);
         }
-        // TMPDIR unset: GDAL would fall back on it, and the working folder
-        // is what the converter's own setting must keep it from.
-        const QByteArray keys[] = {"CPL_TMPDIR", "OSM_MAX_TMPFILE_SIZE", "TMPDIR"};
-        const QByteArray values[] = {tempFolder, storeMB, QByteArray()};
-        QByteArray saved[3];
-        for (int i = 0; i < 3; ++i) {
-            saved[i] = qgetenv(keys[i]);
-            if (values[i].isEmpty())
-                qunsetenv(keys[i]);
-            else
-                qputenv(keys[i], values[i]);
-        }
         const QString map = m_dir.filePath("many-nodes.mapdata");
-        const ToolRun r = runOrvanetoolPrepared({"convert", osm, "--out", map},
-                                                [](QProcess &tool) { tool.setWorkingDirectory("/proc"); }, 120000);
-        for (int i = 0; i < 3; ++i)
-            if (saved[i].isNull())
-                qunsetenv(keys[i]);
-            else
-                qputenv(keys[i], saved[i]);
+        const ToolRun r = [&] {
+            ScopedEnvironment environment;
+            environment.set("CPL_TMPDIR", tempFolder);
+            environment.set("OSM_MAX_TMPFILE_SIZE", storeMB);
+            // TMPDIR unset: GDAL would fall back on it, and the working
+            // folder is what the converter's own setting must keep it from.
+            environment.set("TMPDIR", QByteArray());
+            return runOrvanetoolPrepared({"convert", osm, "--out", map},
+                                         [](QProcess &tool) { tool.setWorkingDirectory("/proc"); }, 120000);
+        }();
         if (converts) {
             QVERIFY2(r.exitCode == 0, r.err.constData());
             QCOMPARE(featuresByName(info(map)).value("Road").value("layer").toString(), QStringLiteral("main roads"));

@@ -4,6 +4,7 @@
 // buffered, and a temporary folder that cannot be used is reported, never
 // taken for an empty layer, and costs no memory beyond the buffers.
 #include "LayerSpool.h"
+#include "ScopedEnvironment.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -67,17 +68,15 @@ void TestLayerSpool::reportsAnUnusableTemporaryFolder()
     // file in it.
     QTemporaryFile notAFolder;
     QVERIFY(notAFolder.open());
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
     LayerSpool spool(1);
-    for (int i = 0; i < 2000; ++i) {
-        spool.buffer(0).append(QByteArray(1000, 'x'));
-        spool.recorded(0);
+    {
+        ScopedEnvironment environment;
+        environment.set("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+        for (int i = 0; i < 2000; ++i) {
+            spool.buffer(0).append(QByteArray(1000, 'x'));
+            spool.recorded(0);
+        }
     }
-    if (saved.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", saved);
     QVERIFY(!spool.ok());
     QVERIFY2(spool.error().contains(notAFolder.fileName()), qPrintable(spool.error()));
     // What could not be written is not held instead: memory stays bounded.
