@@ -53,6 +53,16 @@ QByteArrayView cutAtZero(QByteArrayView text);
 // lengths; 0 when the body is too short to hold them.
 qint64 partLengthsOffset(const uchar *body, qint64 size);
 
+// The declared name length of a body, when decoding the name would find it:
+// not empty and within the body; else 0.
+inline qint64 knowableNameLength(const uchar *body, qint64 size)
+{
+    if (size < 2)
+        return 0;
+    const qint64 a = readBigEndian16(body);
+    return 2 + a <= size ? a : 0;
+}
+
 // Turns the 4-byte fields of a body that passed checkFeatureBody (id, colour,
 // part count and lengths, coordinate count and coordinates) from big-endian
 // to the machine's order, where they stand. The 2-byte lengths and the texts

@@ -5,10 +5,8 @@
 #include "FeatureBody.h"
 #include "MapFeature.h"
 #include "MapFeatureData.h"
-#include "MapFeatureKind.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -174,7 +172,7 @@ void FeatureStore::push_back(MapFeature feature)
     const Record source = feature.store()->record(feature.index());
     Record &copy = newRecord(source);
     copy.body = m_bodies.allocate(source.bodySize, partLengthsOffset(source.body, source.bodySize));
-    m_grid.reset();
+    m_drawing.forgetGrid();
     if (source.bodySize > 0)
         std::memcpy(copy.body, source.body, source.bodySize);
     layNames();
@@ -193,14 +191,8 @@ void FeatureStore::clear()
     m_firstChunkCapacity = 0;
     m_recordsEnd = 0;
     m_bodies.clear();
-    m_grid.reset();
-    m_drawn.clear();
-    m_drawnUnsorted = false;
-    m_names = PageBlock();
-    m_namesUsed = m_namesPrefaulted = 0;
-    m_nameMarks.clear();
-    m_nameMarks.shrink_to_fit();
-    m_namesLaid = m_namesReached = m_lastAppendFrom = 0;
+    m_drawing.clear();
+    m_names = FeatureNames();
 }
 
 void FeatureStore::decodeName(qsizetype index)
@@ -237,170 +229,10 @@ void FeatureStore::decodeInFull(qsizetype index)
     decodeChecked(index, *layout);
 }
 
-void FeatureStore::setDrawn(qsizetype index, bool drawn)
-{
-    Record &r = recordAt(index);
-    if (!drawn) {
-        r.flags &= quint8(~Drawn);
-        return;
-    }
-    if (r.flags & Drawn)
-        return;
-    r.flags |= Drawn;
-    // Only kinds that drawing visits: the flag of any other stays as it is.
-    if (isDrawnKind(r.kind)) {
-        m_drawnUnsorted |= !m_drawn.empty() && m_drawn.back() >= quint32(index);
-        m_drawn.push_back(quint32(index));
-    }
-}
-
-void FeatureStore::candidates(const MapRect &view, qsizetype count, std::vector<quint32> &out)
-{
-    if (!m_grid || m_gridCount != count) {
-        m_grid = std::make_unique<FeatureGrid>(*this, count);
-        m_gridCount = count;
-    }
-    m_grid->candidates(view, out);
-}
-
-void FeatureStore::clearDrawn(qsizetype count)
-{
-    // Features past `count` are not drawn by this render; they keep theirs.
-    std::erase_if(m_drawn, [&](quint32 i) {
-        if (qsizetype(i) >= count)
-            return false;
-        recordAt(i).flags &= quint8(~Drawn);
-        return true;
-    });
-}
-
-void FeatureStore::drawnFeatures(qsizetype count, std::vector<quint32> &out)
-{
-    if (m_drawnUnsorted) {
-        std::sort(m_drawn.begin(), m_drawn.end());
-        m_drawn.erase(std::unique(m_drawn.begin(), m_drawn.end()), m_drawn.end());
-        m_drawnUnsorted = false;
-    }
-    std::erase_if(m_drawn, [&](quint32 i) { return !(record(i).flags & Drawn); });
-    out.clear();
-    for (quint32 i : m_drawn) {
-        if (qsizetype(i) >= count)
-            break;
-        out.push_back(i);
-    }
-}
-
-namespace {
-constexpr qint64 namesPrefaultWindow = 256 * 1024;
-constexpr qint64 namesFirstSize = 4096;
-// Pages are given as names are written, so a block far larger than its names
-// costs nothing; growing fast keeps the copies few.
-constexpr qint64 namesGrowth = 8;
-
-// The bytes before the first zero byte.
-qint64 cutLength(const uchar *text, qint64 length)
-{
-    if (length > 16) {
-        const void *zero = std::memchr(text, 0, size_t(length));
-        return zero ? static_cast<const uchar *>(zero) - text : length;
-    }
-    for (qint64 k = 0; k < length; ++k)
-        if (text[k] == 0)
-            return k;
-    return length;
-}
-
-// The declared name length of a body, when decoding the name would find it:
-// not empty and within the body; else 0.
-qint64 knowableNameLength(const FeatureStore::Record &r)
-{
-    if (r.bodySize < 2)
-        return 0;
-    const qint64 a = readBigEndian16(r.body);
-    return 2 + a <= r.bodySize ? a : 0;
-}
-} // namespace
-
-qint64 FeatureStore::nameStart(qsizetype index) const
-{
-    if (index >= m_namesLaid)
-        return m_namesUsed;
-    const auto *names = m_names.data();
-    qint64 at = m_nameMarks[size_t(index / namesPerMark)];
-    for (qsizetype i = index / namesPerMark * namesPerMark; i < index; ++i)
-        at = static_cast<const uchar *>(std::memchr(names + at, 0, size_t(m_namesUsed - at))) - names + 1;
-    return at;
-}
-
-void FeatureStore::layNamesFrom(qsizetype from)
-{
-    for (qsizetype i = from; i < m_count; ++i) {
-        // Locals: every byte written would otherwise make the compiler read
-        // the members again.
-        const Record &r = record(i);
-        const qint64 a = knowableNameLength(r);
-        const qint64 used = m_namesUsed;
-        // Short names are copied 16 bytes at once, and each takes a zero byte.
-        if (used + 17 + a > m_namesPrefaulted)
-            makeRoomForNames(used + 17 + a);
-        if (i % namesPerMark == 0)
-            m_nameMarks.push_back(quint32(used));
-        uchar *const at = m_names.data() + used;
-        qint64 length = 0;
-        if (a <= 16 && r.bodySize >= 18) {
-            // All 16 bytes within the body, whose fixed fields follow the name.
-            length = layShortName(at, r.body + 2, a);
-        } else {
-            if (a > 0) {
-                length = cutLength(r.body + 2, a);
-                std::memcpy(at, r.body + 2, size_t(length));
-            }
-            at[length] = 0;
-        }
-        m_namesUsed = used + length + 1;
-    }
-    Q_ASSERT(m_namesUsed <= std::numeric_limits<quint32>::max());
-    m_namesLaid = m_count;
-}
-
-// At least `needed` bytes of the names buffer asked for: when full it grows,
-// its pages asked for before the names are copied over, and a window ahead of
-// the names written.
-void FeatureStore::makeRoomForNames(qint64 needed)
-{
-    if (needed > m_names.size()) {
-        PageBlock larger(std::max({needed, namesGrowth * m_names.size(), namesFirstSize}));
-        larger.prefault(0, m_namesUsed);
-        if (m_namesUsed > 0)
-            std::memcpy(larger.data(), m_names.data(), size_t(m_namesUsed));
-        m_names = std::move(larger);
-        m_namesPrefaulted = m_namesUsed;
-    }
-    const qint64 upTo = std::min(m_names.size(), needed + namesPrefaultWindow);
-    m_names.prefault(m_namesPrefaulted, upTo);
-    m_namesPrefaulted = upTo;
-}
-
 bool FeatureStore::nameReached(qsizetype index) const
 {
-    if (index >= m_namesReached)
+    if (index >= m_names.reached())
         return false;
     const Record &r = record(index);
-    return !(r.flags & (Decoded | NameKnown)) && knowableNameLength(r) != 0;
-}
-
-void FeatureStore::appendNames(qsizetype upTo)
-{
-    layNames();
-    upTo = std::min(upTo, size());
-    if (upTo <= m_namesReached)
-        return;
-    m_lastAppendFrom = m_namesReached;
-    m_namesReached = upTo;
-}
-
-void FeatureStore::dropNames(qsizetype from)
-{
-    Q_ASSERT(from >= m_lastAppendFrom);
-    m_namesReached = std::min(m_namesReached, from);
+    return !(r.flags & (Decoded | NameKnown)) && knowableNameLength(r.body, r.bodySize) != 0;
 }

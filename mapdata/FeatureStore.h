@@ -2,17 +2,14 @@
 #pragma once
 #include "ByteArena.h"
 #include "FeatureBody.h"
-#include "FeatureGrid.h"
+#include "FeatureDrawing.h"
+#include "FeatureNames.h"
+#include "MapFeatureKind.h"
 #include "MapRect.h"
 #include "PageBlock.h"
 
-#include <QtEndian>
 #include <QtGlobal>
-#include <algorithm>
-#include <bit>
-#include <cstring>
 #include <iterator>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -28,19 +25,9 @@ struct MapFeatureData;
 // so that, decoded, their part lengths and coordinates are 4-byte aligned.
 // Features are read and changed through MapFeature.
 //
-// For the name search, it keeps every feature's name, in feature order, one
-// after another in one buffer, laid as each body comes in (its bytes are at
-// hand then), so that a search runs over them at once rather than name by
-// name, and never has to gather them from the bodies spread over the arena.
-// A search decodes the names it reaches; rather than a write to every record
-// it passes, the store keeps how far searches have reached, and a feature
-// below that mark counts as having its name decoded (see nameReached()).
-//
-// For drawing, the store keeps a grid of the boxes (built at the first view
-// asked for) and the list of the features whose drawn flag is set, so that a
-// render clears the flags it set last time and visits only the features the
-// grid puts near the view, in feature order, and the label pass only those
-// drawn: never the whole layer.
+// Beside them the store keeps, up to date as features come and go, their
+// names laid end to end for the name search (FeatureNames, handed out by
+// names()) and what drawing keeps over them (FeatureDrawing).
 class FeatureStore
 {
 public:
@@ -126,16 +113,15 @@ public:
         head.maxY = box.y2;
         head.bodySize = bodySize;
         head.body = m_bodies.allocate(bodySize, partLengthsAt);
-        if (m_grid)
-            m_grid.reset();
+        m_drawing.forgetGrid();
         return newRecord(head).body;
     }
     // Lays the names of the features appended since the last call, from
     // their bodies, which must be written by then.
     void layNames()
     {
-        if (m_namesLaid < m_count)
-            layNamesFrom(m_namesLaid);
+        if (m_names.laid() < m_count)
+            m_names.layFrom(*this);
     }
     // The loader's, after each body, while its bytes are in the cache: lays
     // the name of the one feature just appended, whose body passed
@@ -143,15 +129,9 @@ public:
     // body or the bytes it was copied from.
     void layCheckedName(const uchar *body, qint64 nameLength)
     {
-        Q_ASSERT(m_namesLaid + 1 == m_count);
-        const qint64 used = m_namesUsed;
-        if (nameLength > 16 || used + 17 > m_namesPrefaulted || m_namesLaid % namesPerMark == 0) {
+        Q_ASSERT(m_names.laid() + 1 == m_count);
+        if (!m_names.layCheckedShort(body, nameLength))
             layNames();
-            return;
-        }
-        // A checked body holds the 16 bytes: its fixed fields follow the name.
-        m_namesUsed = used + layShortName(m_names.data() + used, body + 2, nameLength) + 1;
-        m_namesLaid = m_count;
     }
 
     // The decoders (see OrvaneUtil::processFeatureName, processFeature).
@@ -172,63 +152,41 @@ public:
         r.flags |= Decoded;
     }
 
-    // Drawing, over the first `count` features. candidates(): in feature
-    // order, every feature whose box meets the view and some whose box does
-    // not. clearDrawn(): clears every drawn flag. drawnFeatures(): in feature
-    // order, the features whose drawn flag is set.
-    void candidates(const MapRect &view, qsizetype count, std::vector<quint32> &out);
-    void clearDrawn(qsizetype count);
-    void drawnFeatures(qsizetype count, std::vector<quint32> &out);
+    // Drawing, over the first `count` features (see FeatureDrawing).
+    void candidates(const MapRect &view, qsizetype count, std::vector<quint32> &out)
+    {
+        m_drawing.candidates(*this, view, count, out);
+    }
+    void clearDrawn(qsizetype count) { m_drawing.clearDrawn(*this, count); }
+    void drawnFeatures(qsizetype count, std::vector<quint32> &out) { m_drawing.drawnFeatures(*this, count, out); }
 
-    // The names buffer: the name of every feature, each as decoding it gives
-    // it (cut at its first zero byte; empty when it is empty or runs past its
-    // body) and followed by a zero byte, which no name holds. A feature
-    // decoded from a body that did not hold together, its name never known,
-    // shows no name although the buffer holds one; a search skips it.
-    // nameStart() is where a name starts (for size(), the end of the buffer);
-    // it steps from the nearest mark, kept every 64 names.
-    //
-    // Searches reach the features in order: appendNames() moves the mark
-    // namesReached() on to `upTo`, which decodes the names of the features it
-    // passes as OrvaneUtil::processFeatureName would; dropNames() moves it
-    // back to `from`, within the last append, and so gives back the decoding
-    // of the names past it, so that a search that stops there leaves them as
-    // it found them. nameReached() tells whether a feature's name is decoded
-    // by the mark alone: below it, not decoded, its name not empty and
-    // within its body.
-    static constexpr int namesPerMark = 64;
-    qsizetype namesReached() const { return m_namesReached; }
-    const char *nameBuffer() const { return reinterpret_cast<const char *>(m_names.data()); }
-    qint64 nameStart(qsizetype index) const;
-    const std::vector<quint32> &nameMarks() const { return m_nameMarks; } // start of names 0, 64, 128, ...
-    void appendNames(qsizetype upTo);
-    void dropNames(qsizetype from);
+    // The names buffer, every feature's name laid.
+    FeatureNames &names()
+    {
+        layNames();
+        return m_names;
+    }
+    // Whether a feature's name is decoded by the names buffer's reached mark
+    // alone: below it, not decoded, its name not empty and within its body.
     bool nameReached(qsizetype index) const;
 
     const Record &record(qsizetype index) const { return *std::launder(static_cast<Record *>(recordSlot(index))); }
-    void setDrawn(qsizetype index, bool drawn);
-
-private:
-    // Lays a short name, the common case, at `to`: 16 bytes copied at once
-    // from `name` (which must hold them) and cut, with a zero byte, at the
-    // first zero among its first `length` (at most 16). Gives the length
-    // laid. Each 8-byte word is tested for a zero byte at once (the lowest
-    // bit that the test sets marks the first zero).
-    static qint64 layShortName(uchar *to, const uchar *name, qint64 length)
+    void setDrawn(qsizetype index, bool drawn)
     {
-        std::memcpy(to, name, 16);
-        constexpr quint64 ones = 0x0101010101010101ull;
-        constexpr quint64 highs = 0x8080808080808080ull;
-        const quint64 low = qFromLittleEndian<quint64>(to);
-        const quint64 high = qFromLittleEndian<quint64>(to + 8);
-        const quint64 lowZeros = (low - ones) & ~low & highs;
-        const quint64 highZeros = (high - ones) & ~high & highs;
-        const qint64 firstZero = lowZeros ? std::countr_zero(lowZeros) / 8 : 8 + std::countr_zero(highZeros) / 8;
-        const qint64 laid = std::min(length, firstZero);
-        to[laid] = 0;
-        return laid;
+        Record &r = recordAt(index);
+        if (!drawn) {
+            r.flags &= quint8(~Drawn);
+            return;
+        }
+        if (r.flags & Drawn)
+            return;
+        r.flags |= Drawn;
+        // Only kinds that drawing visits: the flag of any other stays as it is.
+        if (isDrawnKind(r.kind))
+            m_drawing.noteDrawn(quint32(index));
     }
 
+private:
     // Records live in chunks of 4096 that never move (the first one grows to
     // that size), so that a large layer is never copied to grow.
     static constexpr int chunkBits = 12;
@@ -251,27 +209,12 @@ private:
         return newChunkRecord(head);
     }
     Record &newChunkRecord(const Record &head);
-    void layNamesFrom(qsizetype from);
-    void makeRoomForNames(qint64 needed);
 
     std::vector<PageBlock> m_chunks;
     qsizetype m_count = 0;
     qsizetype m_firstChunkCapacity = 0;
     qsizetype m_recordsEnd = 0; // records the chunks hold
     ByteArena m_bodies;
-    std::unique_ptr<FeatureGrid> m_grid; // over the first m_gridCount features
-    qsizetype m_gridCount = 0;
-    // Every point, line or region whose drawn flag is set, and maybe some
-    // whose flag was cleared since; in ascending order unless m_drawnUnsorted.
-    std::vector<quint32> m_drawn;
-    bool m_drawnUnsorted = false;
-    // The names buffer grows eightfold when full; its pages are asked for a
-    // window ahead of the names written.
-    PageBlock m_names;
-    qint64 m_namesUsed = 0;
-    qint64 m_namesPrefaulted = 0;
-    std::vector<quint32> m_nameMarks;
-    qsizetype m_namesLaid = 0;
-    qsizetype m_namesReached = 0;
-    qsizetype m_lastAppendFrom = 0;
+    FeatureNames m_names;
+    FeatureDrawing m_drawing;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NameSearch.h"
 
+#include "FeatureNames.h"
 #include "GbkCharacter.h"
 #include "GbkDecode.h"
 #include "OrvaneData.h"
@@ -51,21 +52,21 @@ qint64 nameEndAt(const char *names, qint64 at)
     return static_cast<const char *>(std::strchr(names + at, 0)) - names;
 }
 
-// Calls found(f) for each feature f in [from, to) whose name in the store's
-// names buffer matches the key, in feature order, while found returns true.
+// Calls found(f) for each feature f in [from, to) whose name in the names
+// buffer matches the key, in feature order, while found returns true.
 // One memmem over the names laid end to end finds the occurrences; as no
 // name holds a zero byte, each lies within one name. It is mapped back to its
 // name (by the marks, then name by name) and kept only when the name is two
 // bytes or more and it starts at one of the name's characters, as
 // nameMatchesKey decides. A name is done at its first match.
 template <typename Found>
-bool forEachMatch(const FeatureStore &features, QByteArrayView key, qsizetype from, qsizetype to, Found found)
+bool forEachMatch(const FeatureNames &buffer, QByteArrayView key, qsizetype from, qsizetype to, Found found)
 {
     if (from >= to || key.contains('\0'))
         return true;
-    const char *names = features.nameBuffer();
-    const qint64 begin = features.nameStart(from);
-    const qint64 end = features.nameStart(to);
+    const char *names = buffer.bytes();
+    const qint64 begin = buffer.start(from);
+    const qint64 end = buffer.start(to);
     if (key.isEmpty()) { // at 0 in every name of two bytes or more
         qint64 at = begin;
         for (qsizetype f = from; f < to; ++f) {
@@ -76,7 +77,7 @@ bool forEachMatch(const FeatureStore &features, QByteArrayView key, qsizetype fr
         }
         return true;
     }
-    const std::vector<quint32> &marks = features.nameMarks();
+    const std::vector<quint32> &marks = buffer.marks();
     qsizetype f = from; // the name that holds the occurrence, from fStart to fEnd
     qint64 fStart = begin;
     qint64 fEnd = nameEndAt(names, begin);
@@ -91,8 +92,8 @@ bool forEachMatch(const FeatureStore &features, QByteArrayView key, qsizetype fr
             const qsizetype mark = qsizetype(std::upper_bound(marks.begin(), marks.end(), quint32(h)) - marks.begin()) - 1;
             ++f;
             fStart = fEnd + 1;
-            if (mark * FeatureStore::namesPerMark > f) {
-                f = mark * FeatureStore::namesPerMark;
+            if (mark * FeatureNames::namesPerMark > f) {
+                f = mark * FeatureNames::namesPerMark;
                 fStart = marks[size_t(mark)];
             }
             fEnd = nameEndAt(names, fStart);
@@ -138,14 +139,15 @@ QList<NameSearchResult> searchNames(OrvaneData &data, const OrvaneUtil &util, co
     for (int l = 0; l < int(data.layers.size()); ++l) {
         MapLayer &layer = data.layers[size_t(l)];
         FeatureStore &features = layer.features;
+        FeatureNames &names = features.names();
         qsizetype looked = 0; // features of the layer this search has passed
         while (looked < features.size()) {
-            const bool appended = looked == features.namesReached();
+            const bool appended = looked == names.reached();
             if (appended)
-                features.appendNames(features.size());
-            const qsizetype upTo = features.namesReached();
+                names.reachTo(features.size());
+            const qsizetype upTo = names.reached();
             qsizetype last = -1;
-            const bool more = forEachMatch(features, key, looked, upTo, [&](qsizetype f) {
+            const bool more = forEachMatch(names, key, looked, upTo, [&](qsizetype f) {
                 const MapFeature feature = features[f];
                 // Decoded from a body that did not hold together before its
                 // name was known: no name, whatever the buffer holds.
@@ -159,7 +161,7 @@ QList<NameSearchResult> searchNames(OrvaneData &data, const OrvaneUtil &util, co
             });
             if (!more) {
                 if (appended)
-                    features.dropNames(last + 1);
+                    names.giveBack(last + 1);
                 return results;
             }
             looked = upTo;
