@@ -64,8 +64,8 @@ public:
     OrvaneCore *core = nullptr;
     OrvaneUtil *util = nullptr;
     OrvaneData *data = nullptr;
-    QString btNames[kScanTableSize];
-    QString btAddrs[kScanTableSize];
+    QString btNames[scanTableSize];
+    QString btAddrs[scanTableSize];
     int gpsLong = 0;   // 10^-7 degree; 0 = no position
     int gpsLat = 0;    // 10^-7 degree; 0 = no position
     int gpsHeading = 0; // whole degrees

@@ -27,13 +27,13 @@
 #include <QXmlStreamWriter>
 
 namespace {
-const char kGpxNamespace[] = "http://www.topografix.com/GPX/1/1";
-const char kTrackPointExtension[] = "http://www.garmin.com/xmlschemas/TrackPointExtension/v2";
-constexpr double kMetresSecondPerKnot = metresPerNauticalMile / 3600;
+const char gpxNamespace[] = "http://www.topografix.com/GPX/1/1";
+const char trackPointExtension[] = "http://www.garmin.com/xmlschemas/TrackPointExtension/v2";
+constexpr double metresSecondPerKnot = metresPerNauticalMile / 3600;
 
 void declareTrackPointExtension(QXmlStreamWriter &xml)
 {
-    xml.writeNamespace(QLatin1String(kTrackPointExtension), QStringLiteral("gpxtpx"));
+    xml.writeNamespace(QLatin1String(trackPointExtension), QStringLiteral("gpxtpx"));
 }
 
 // Speed (knots in the track, metres a second here, to the millimetre: whole
@@ -41,10 +41,10 @@ void declareTrackPointExtension(QXmlStreamWriter &xml)
 // it); the extension closes the point.
 void writeSpeedAndCourse(QXmlStreamWriter &xml, const GpsFix &fix)
 {
-    const QString ns = QLatin1String(kTrackPointExtension);
+    const QString ns = QLatin1String(trackPointExtension);
     xml.writeStartElement(QStringLiteral("extensions"));
     xml.writeStartElement(ns, QStringLiteral("TrackPointExtension"));
-    xml.writeTextElement(ns, QStringLiteral("speed"), QString::number(fix.speed * kMetresSecondPerKnot, 'f', 3));
+    xml.writeTextElement(ns, QStringLiteral("speed"), QString::number(fix.speed * metresSecondPerKnot, 'f', 3));
     xml.writeTextElement(ns, QStringLiteral("course"), QString::number(courseInCircle(fix.heading)));
     xml.writeEndElement();
     xml.writeEndElement();
@@ -106,9 +106,9 @@ int runGpx(const QStringList &arguments)
     QXmlStreamWriter xml(&output.device());
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
-    xml.writeDefaultNamespace(QLatin1String(kGpxNamespace));
+    xml.writeDefaultNamespace(QLatin1String(gpxNamespace));
     declareTrackPointExtension(xml);
-    xml.writeStartElement(QLatin1String(kGpxNamespace), QStringLiteral("gpx"));
+    xml.writeStartElement(QLatin1String(gpxNamespace), QStringLiteral("gpx"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
     xml.writeAttribute(QStringLiteral("creator"), QStringLiteral("orvanetool"));
     xml.writeStartElement(QStringLiteral("trk"));

@@ -25,7 +25,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr size_t kBlockSize = 64 * 1024;
+constexpr size_t blockSize = 64 * 1024;
 
 void writeOut(QByteArray &out)
 {
@@ -57,13 +57,13 @@ int runNmea(const QStringList &arguments)
     QByteArray out;
     const auto print = [&out](const GpsFix &fix) {
         appendFixJson(out, fix);
-        if (size_t(out.size()) >= kBlockSize)
+        if (size_t(out.size()) >= blockSize)
             writeOut(out);
     };
-    static char block[kBlockSize];
+    static char block[blockSize];
     int status = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, block, kBlockSize);
+        const ssize_t got = ::read(fd, block, blockSize);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
