@@ -17,6 +17,7 @@
 #include "GpsPosition.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolOutput.h"
 #include "ToolTrack.h"
 #include "TrackFileReader.h"
@@ -96,7 +97,7 @@ int runGpx(const QStringList &arguments)
     const QString trackPath = parser.positionalArguments().constFirst();
     TrackFileReader reader;
     if (!openToolTrack(err, "gpx", trackPath, reader))
-        return 2;
+        return ExitRefused;
     // The document goes straight into the output (a temporary file for a
     // regular one), so that a track of any length takes no more memory than
     // a line; it replaces an old file only when whole.
@@ -131,7 +132,7 @@ int runGpx(const QStringList &arguments)
         return toolError(err, "gpx", output.error());
     reportLeftOut(err, withoutFix, "without a fix");
     reportLeftOut(err, outOfRange, "beyond 90 degrees of latitude or 180 of longitude");
-    return 0;
+    return ExitSuccess;
 }
 
 const ToolCommand command("gpx", "write a track file as GPX 1.1", runGpx);

@@ -12,6 +12,7 @@
 #include "NmeaDecoder.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolPath.h"
 #include "ToolStandardOutput.h"
 
@@ -61,7 +62,7 @@ int runNmea(const QStringList &arguments)
             writeOut(out);
     };
     static char block[blockSize];
-    int status = 0;
+    int status = ExitSuccess;
     for (;;) {
         const ssize_t got = ::read(fd, block, blockSize);
         if (got < 0 && errno == EINTR)
@@ -75,7 +76,7 @@ int runNmea(const QStringList &arguments)
             break;
         decoder.feed(block, got, print);
     }
-    if (status == 0)
+    if (status == ExitSuccess)
         decoder.finish(print);
     writeOut(out);
     if (!standardInput)

@@ -16,6 +16,7 @@
 #include "RawPath.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
 #include "ToolTrack.h"
@@ -150,7 +151,7 @@ int runTrack(const QStringList &arguments)
     }
     if (!writeToolOutput(parser.value(out), lines, &error))
         return toolError(err, "track", error);
-    return 0;
+    return ExitSuccess;
 }
 
 const ToolCommand command("track", "make a track file from a GPX file or an NMEA log", runTrack);

@@ -11,6 +11,7 @@
 #include "PositionSource.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
@@ -63,7 +64,7 @@ int runWatch(const QStringList &arguments)
         return toolError(err, name, error);
 
     std::unique_ptr<PositionSource> link(PositionSource::create(*source));
-    int status = 0;
+    int status = ExitSuccess;
     qint64 fixes = 0;
     bool everUp = false;
     bool lossSaid = false;
@@ -77,11 +78,11 @@ int runWatch(const QStringList &arguments)
         DescriptorWriter &out = toolStandardOutput();
         out.write(line);
         if (!out.flushBuffer()) {
-            finish(2); // the closing check of standard output says why
+            finish(ExitRefused); // the closing check of standard output says why
             return;
         }
         if (maxFixes && ++fixes >= *maxFixes)
-            finish(0);
+            finish(ExitSuccess);
     });
     QObject::connect(link.get(), &PositionSource::linkUp, [&] { everUp = true; });
     QObject::connect(link.get(), &PositionSource::attemptFailed, [&](const QString &reason, bool) {
@@ -90,7 +91,7 @@ int runWatch(const QStringList &arguments)
     });
     QObject::connect(link.get(), &PositionSource::linkLost, [&] {
         if (source->kind == GpsSource::Replay) {
-            finish(0);
+            finish(ExitSuccess);
             return;
         }
         if (!lossSaid) {
@@ -102,7 +103,7 @@ int runWatch(const QStringList &arguments)
     QTimer deadline;
     if (maxSeconds) {
         deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [&] { finish(0); });
+        QObject::connect(&deadline, &QTimer::timeout, [&] { finish(ExitSuccess); });
         deadline.start(int(qMin<qint64>(*maxSeconds * 1000, 2000000000)));
     }
     // Started from the loop, so that a failure at once still ends it.

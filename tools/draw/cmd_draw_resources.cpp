@@ -7,6 +7,7 @@
 #include "OrvaneFont.h"
 #include "ScreenGeometry.h"
 #include "ToolArguments.h"
+#include "ToolExit.h"
 #include "ToolOutput.h"
 #include "ToolStandardOutput.h"
 
@@ -194,7 +195,7 @@ int run(const QStringList &arguments)
             return toolError(err, "draw-resources", error);
         QTextStream(&toolStandardOutput()) << path << '\n';
     }
-    return 0;
+    return ExitSuccess;
 }
 
 const DrawingCommand command("draw-resources", run);
