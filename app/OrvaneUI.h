@@ -2,7 +2,7 @@
 #pragma once
 #include "FixFreshness.h"
 #include "GpsSerialPoll.h"
-#include "ScanFileLines.h"
+#include "ScanDeviceLine.h"
 
 #include <QByteArray>
 #include <QFont>

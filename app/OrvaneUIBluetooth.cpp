@@ -12,7 +12,6 @@
 #include "OrvaneUtil.h"
 #include "ReceiverAddress.h"
 #include "ScanDeviceLine.h"
-#include "ScanFileLines.h"
 #include "TimeScale.h"
 #include "ZMessageBox.h"
 

@@ -12,7 +12,7 @@
 // the converter's memory above it is measured against.
 // `bench_convert --tile MiB PATH` writes one such extract.
 #include "BenchSupport.h"
-#include "../tools/OsmReadingOptions.h"
+#include "OsmReadingOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>

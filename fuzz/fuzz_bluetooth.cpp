@@ -14,7 +14,6 @@
 #include "ProcessListing.h"
 #include "ReceiverAddress.h"
 #include "ScanDeviceLine.h"
-#include "ScanFileLines.h"
 
 #include <QRegularExpression>
 #include <algorithm>

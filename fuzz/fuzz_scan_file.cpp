@@ -3,7 +3,7 @@
 // device lines, each a piece of at most 1023 bytes that holds a ':', taken
 // in the file's order.
 #include "FuzzSupport.h"
-#include "ScanFileLines.h"
+#include "ScanDeviceLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 {

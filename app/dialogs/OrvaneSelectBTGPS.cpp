@@ -2,7 +2,7 @@
 #include "OrvaneSelectBTGPS.h"
 
 #include "GbkDecode.h"
-#include "ScanFileLines.h"
+#include "ScanDeviceLine.h"
 
 #include <QListWidget>
 #include <QPushButton>

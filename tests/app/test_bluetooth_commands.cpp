@@ -6,6 +6,7 @@
 // Boxes and dialogs are answered as a person would; times run at 1/100.
 #include "BluetoothStandIns.h"
 #include "BringUpWait.h"
+#include "ModalAnswers.h"
 #include "OrvaneSelectBTGPS.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"

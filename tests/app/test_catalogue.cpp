@@ -2,11 +2,12 @@
 // The map catalogue on the real window: which file each list row opens, the
 // loading screen and its delay, opening the same map again, and what a failed
 // load leaves behind. The dialog and the message boxes are answered by timer.
-#include "MapFixtures.h"
+#include "ModalAnswers.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"
+#include "TinyMaps.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,13 @@
 // way the window runs it (resize, setParam, init, show, exec) and answered by
 // a timer, as a person would answer it.
 #include "DigSelectGPSLog.h"
-#include "MapFixtures.h"
+#include "ModalAnswers.h"
 #include "OrvaneSelectBTGPS.h"
 #include "OrvaneSelectData.h"
 #include "OrvaneUtil.h"
-#include "ScanFileLines.h"
+#include "ScanDeviceLine.h"
 #include "TestSupport.h"
+#include "TinyMaps.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,6 +4,7 @@
 // is no longer current (the clock driven, no waiting), a recording from a
 // replayed capture, and the Bluetooth receiver replacing the source.
 #include "GpsSource.h"
+#include "ModalAnswers.h"
 #include "OrvaneCore.h"
 #include "PositionSource.h"
 #include "TestSupport.h"

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as it starts: its fields, where it looks for its files, its
 // menu, the about messages and the exit command.
-#include "MapFixtures.h"
+#include "ModalAnswers.h"
 #include "OrvaneCore.h"
 #include "OrvaneUI.h"
 #include "OrvaneUtil.h"
 #include "TestSupport.h"
+#include "TinyMaps.h"
 #include "ZMessageBox.h"
 
 #include <QAction>

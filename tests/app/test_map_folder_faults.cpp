@@ -4,10 +4,11 @@
 // file named like maps, a file without read permission and a GBK name. The
 // list must come up (nothing blocks on a FIFO or loops on a link), list only
 // what can be opened or shown, and open the entry chosen by its title.
-#include "MapFixtures.h"
+#include "ModalAnswers.h"
 #include "OrvaneData.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"
+#include "TinyMaps.h"
 
 #include <QElapsedTimer>
 #include <QFile>

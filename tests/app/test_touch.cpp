@@ -3,11 +3,12 @@
 // each tool does to the view, and what is ignored. The view's effect is
 // checked against a second view over the same map given the calls that the
 // drag should make.
-#include "MapFixtures.h"
+#include "ModalAnswers.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"
+#include "TinyMaps.h"
 
 #include <QDialog>
 #include <QFile>

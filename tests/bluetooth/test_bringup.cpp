@@ -9,6 +9,7 @@
 #include "BluetoothStandIns.h"
 #include "BringUpWait.h"
 #include "MapBTGPS.h"
+#include "ModalAnswers.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"
 #include "ZMessageBox.h"

@@ -2,6 +2,7 @@
 // The platform's message box and dialog base: what the callers rely on is that
 // exec() returns only once the box is closed, that a timed box closes itself,
 // and that a dialog's exec() gives back the code it was ended with.
+#include "ModalAnswers.h"
 #include "TestSupport.h"
 #include "ZBaseDialog.h"
 #include "ZMessageBox.h"

@@ -4,6 +4,7 @@
 // comes back, and the window shows, follows and records gpsd's positions.
 #include "GpsFake.h"
 #include "GpsSource.h"
+#include "ModalAnswers.h"
 #include "OrvaneCore.h"
 #include "PositionSource.h"
 #include "ScreenGeometry.h"

@@ -4,6 +4,7 @@
 // and what a sentence does while no map is open.
 #include "FollowBox.h"
 #include "GpsTestSupport.h"
+#include "ModalAnswers.h"
 #include "TinyMapWindow.h"
 
 Q_DECLARE_METATYPE(MapRect)

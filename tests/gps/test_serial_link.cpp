@@ -8,6 +8,7 @@
 #include "GpsSerialPoll.h"
 #include "GpsTestSupport.h"
 #include "MapBTGPS.h"
+#include "ModalAnswers.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"
 

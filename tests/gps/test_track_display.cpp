@@ -3,12 +3,13 @@
 // temporary layer, files of odd shapes, and which of a track and a search
 // result stays shown.
 #include "GpsTestSupport.h"
-#include "MapFixtures.h"
+#include "ModalAnswers.h"
 #include "OrvaneCore.h"
 #include "OrvaneData.h"
 #include "OrvaneUI.h"
 #include "ResultDisplay.h"
 #include "TestSupport.h"
+#include "TinyMaps.h"
 
 #include <QFile>
 #include <QListWidget>

@@ -9,6 +9,7 @@
 // ever mounted on the machine itself; where the namespace cannot be had (no
 // privilege), those cases are skipped with a message.
 #include "GpsTestSupport.h"
+#include "ModalAnswers.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"
 #include "TrackLine.h"

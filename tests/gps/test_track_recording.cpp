@@ -3,6 +3,7 @@
 // commands of the window with their messages, name collisions that must
 // leave older tracks alone, and files or lines that cannot be written.
 #include "GpsTestSupport.h"
+#include "ModalAnswers.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"
 #include "TrackFileReader.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search window driven as a user would: type a key, search, tap an
 // entry, show it; the window closes and the main window's view has moved.
+#include "ModalAnswers.h"
 #include "OrvaneCore.h"
 #include "OrvaneQueryUI.h"
 #include "OrvaneUI.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The utility object's message boxes: which text and which button label each
 // argument form shows, and that the call waits until the box is closed.
+#include "ModalAnswers.h"
 #include "OrvaneUtil.h"
 #include "TestSupport.h"
 #include "ZMessageBox.h"

@@ -435,7 +435,7 @@ private slots:
         writeFile(m_dir.filePath("b.osm"), osmExtract(116.40, 116.41, "b"));
         writeFile(m_dir.filePath("plain.osm"), osmExtract(116.30, 116.31, "c", false));
         for (QString &source : sources)
-            source = source.endsWith(u".pbf") ? QStringLiteral(ORVANE_SOURCE_DIR "/tests/tools/") + source : m_dir.filePath(source);
+            source = source.endsWith(u".pbf") ? QStringLiteral(ORVANE_SOURCE_DIR "/tests/convert/") + source : m_dir.filePath(source);
         const QString map = m_dir.filePath("clipped.mapdata");
         const ToolRun r = orvanetool(QStringList{"convert"} + sources + QStringList{"--style", m_dir.filePath("plain.json"), "--out", map} + extra);
         QVERIFY2(r.exitCode == 0, r.err.constData());

@@ -1,20 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 
-#include "ZMessageBox.h"
-
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
 #include <QProcess>
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
-#include <deque>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,49 +48,6 @@ bool writeRawFile(const QByteArray &rawPath, const QByteArray &bytes)
     return ::close(fd) == 0 && written;
 }
 
-namespace {
-struct PendingAnswer
-{
-    std::function<void(QWidget *)> answer;
-    QDeadlineTimer deadline;
-};
-
-std::deque<PendingAnswer> &queue()
-{
-    static std::deque<PendingAnswer> q;
-    return q;
-}
-
-QWidget *currentModal()
-{
-    if (QWidget *w = QApplication::activeModalWidget())
-        return w;
-    if (QWidget *popup = QApplication::activePopupWidget())
-        return popup;
-    return nullptr;
-}
-
-void poll()
-{
-    auto &q = queue();
-    if (q.empty())
-        return;
-    static QWidget *lastAnswered = nullptr;
-    QWidget *w = currentModal();
-    if (w && w != lastAnswered && w->isVisible()) {
-        lastAnswered = w;
-        auto answer = q.front().answer;
-        q.pop_front();
-        QObject::connect(w, &QObject::destroyed, [w] { if (lastAnswered == w) lastAnswered = nullptr; });
-        answer(w);
-    } else if (q.front().deadline.hasExpired()) {
-        q.pop_front();
-        qWarning("answerNextModal: no modal widget appeared in time");
-    }
-    if (!q.empty())
-        QTimer::singleShot(10, poll);
-}
-} // namespace
 
 int timeScaled(int milliseconds)
 {
@@ -114,28 +62,6 @@ void startTargetProgram(QProcess &process, const QString &program, const QString
         process.start(program, arguments);
     else
         process.start(emulated, QStringList{program} + arguments);
-}
-
-void answerNextModal(const std::function<void(QWidget *)> &answer, int timeoutMs)
-{
-    const bool idle = queue().empty();
-    queue().push_back({answer, QDeadlineTimer(timeScaled(timeoutMs))});
-    if (idle)
-        QTimer::singleShot(10, poll);
-}
-
-int pendingModalAnswers()
-{
-    return int(queue().size());
-}
-
-void closeNextBox(QStringList *texts)
-{
-    answerNextModal([texts](QWidget *w) {
-        if (auto *box = qobject_cast<ZMessageBox *>(w))
-            *texts << box->text();
-        static_cast<QDialog *>(w)->accept();
-    });
 }
 
 QString sharedDataDir()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include "TestSupport.h" // closeNextBox
+#include "TestSupport.h"
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>

@@ -2,10 +2,10 @@
 #pragma once
 // Header only: the window lives in the application layer, which only the
 // tests that include this link.
-#include "MapFixtures.h"
 #include "OrvaneCore.h"
 #include "OrvaneUI.h"
 #include "TestSupport.h"
+#include "TinyMaps.h"
 
 #include <QFile>
 #include <QTest>

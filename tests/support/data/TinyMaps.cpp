@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MapFixtures.h"
+#include "TinyMaps.h"
 
 #include "MapFixture.h"
 

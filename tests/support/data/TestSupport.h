@@ -6,10 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QProcess;
-class QWidget;
 
 // Under user-mode emulation (the test runs of the cross builds) programs run
 // several times slower. A test's time bound is written as its native value
@@ -43,16 +41,6 @@ private:
 
 // Writes `bytes` to the file at a raw path (see TempDeviceRoot::placeRaw).
 bool writeRawFile(const QByteArray &rawPath, const QByteArray &bytes);
-
-// Runs `answer` on the next modal widget (dialog, message box, menu) as soon
-// as it is shown; tests use it to close boxes that would wait for a person.
-// Answers queue up: each call handles one modal widget, in order.
-void answerNextModal(const std::function<void(QWidget *)> &answer, int timeoutMs = 5000);
-// Number of answers still waiting for their modal widget.
-int pendingModalAnswers();
-// An answer that accepts the next modal widget, adding its text to *texts
-// when it is a message box.
-void closeNextBox(QStringList *texts);
 
 // The folder with the real data beside the repository, or an empty string.
 QString sharedDataDir();
