@@ -20,13 +20,13 @@
 
 namespace {
 // The program's folders on the internal disk and on the memory card.
-const char kDiskInstall[] = "/diska/.system/QTDownLoad/orvane";
-const char kCardInstall[] = "/mmc/mmca1/.system/QTDownLoad/orvane";
+const char diskInstall[] = "/diska/.system/QTDownLoad/orvane";
+const char cardInstall[] = "/mmc/mmca1/.system/QTDownLoad/orvane";
 
 // A folder of the installation, as a device path.
 QString installed(bool onDisk, const char *folder)
 {
-    return devicePath(QString::fromLatin1(onDisk ? kDiskInstall : kCardInstall) + QString::fromLatin1(folder));
+    return devicePath(QString::fromLatin1(onDisk ? diskInstall : cardInstall) + QString::fromLatin1(folder));
 }
 
 // Menu texts are GBK bytes, used exactly as they stand (trailing blanks too).
@@ -37,7 +37,7 @@ struct MenuEntry
     void (OrvaneUI::*slot)();
 };
 
-const MenuEntry kMenu[] = {
+const MenuEntry menuEntries[] = {
     {"Open Map ", &OrvaneUI::shwomaplist},
     {"Inquiry", &OrvaneUI::menu_query},
     {nullptr, nullptr},
@@ -141,7 +141,7 @@ void OrvaneUI::init_menu()
     menuStyle->setParent(this);
     popupMenu->setStyle(menuStyle);
     menuCount = 9;
-    for (const MenuEntry &entry : kMenu) {
+    for (const MenuEntry &entry : menuEntries) {
         if (!entry.text) {
             popupMenu->addSeparator();
             continue;
@@ -151,7 +151,7 @@ void OrvaneUI::init_menu()
 }
 
 namespace {
-const char kMapCredits[] = "\n\nMap data \u00a9 OpenStreetMap contributors, ODbL 1.0\nMade with Natural Earth";
+const char mapCredits[] = "\n\nMap data \u00a9 OpenStreetMap contributors, ODbL 1.0\nMade with Natural Earth";
 } // namespace
 
 void OrvaneUI::menu_about()
@@ -161,7 +161,7 @@ void OrvaneUI::menu_about()
     about += "\n\nhttps://orvane.example.org";
     // The demo maps' credits; the copyright sign is not in GBK, so the
     // credit lines are added after decoding.
-    util->showUnicodeMsg(decodeGbk(codec, about) + QString::fromUtf8(kMapCredits), this);
+    util->showUnicodeMsg(decodeGbk(codec, about) + QString::fromUtf8(mapCredits), this);
 
     const QByteArray count = "Positioning" + QByteArray::number(fixCount) + "Times";
     util->showMsg(count, this);

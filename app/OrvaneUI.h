@@ -64,8 +64,8 @@ public:
     OrvaneCore *core = nullptr;
     OrvaneUtil *util = nullptr;
     OrvaneData *data = nullptr;
-    QString btNames[kScanTableSize];
-    QString btAddrs[kScanTableSize];
+    QString btNames[scanTableSize];
+    QString btAddrs[scanTableSize];
     int gpsLong = 0;   // 10^-7 degree; 0 = no position
     int gpsLat = 0;    // 10^-7 degree; 0 = no position
     int gpsHeading = 0; // whole degrees
@@ -101,9 +101,9 @@ public:
     QTextStream *trackStream = nullptr;
     int fixCount = 0;
     int serialFd = -1;
-    // Beyond the original fields: the first centring waits for a known
-    // position; a track line that failed makes the next stop report it; the
-    // serial link keeps its partial line and last altitude across ticks.
+    // The first centring waits for a known position (centredOnFix); a track
+    // line that failed makes the next stop report it (trackFailed); the serial
+    // link keeps its partial line and last altitude across ticks (serialPoll).
     char centredOnFix = 0;
     char trackFailed = 0;
     GpsSerialPoll serialPoll;

@@ -64,7 +64,7 @@ void OrvaneUI::menu_btgps()
 
 void OrvaneUI::btscanresult()
 {
-    for (int i = 0; i < kScanTableSize; ++i) {
+    for (int i = 0; i < scanTableSize; ++i) {
         btNames[i].clear();
         btAddrs[i].clear();
     }
@@ -73,7 +73,7 @@ void OrvaneUI::btscanresult()
     if (QFile::exists(scanFile)) {
         // At most one line per table entry, so that the dialog (which reads
         // the file the same way) offers no row without an entry.
-        const auto lines = readScanDeviceLines(scanFile, kScanTableSize);
+        const auto lines = readScanDeviceLines(scanFile, scanTableSize);
         if (!lines) {
             util->showMsg("Bluetooth find Failed", this);
         } else {
@@ -100,7 +100,7 @@ void OrvaneUI::btscanresult()
     const int result = dialog->exec();
     delete dialog;
 
-    if (result >= ListDialog::firstResult && result - ListDialog::firstResult < kScanTableSize)
+    if (result >= ListDialog::firstResult && result - ListDialog::firstResult < scanTableSize)
         startLisiter(&btAddrs[result - ListDialog::firstResult]);
     else if (result == OrvaneSelectBTGPS::rescanResult) {
         removescanfile();
@@ -132,7 +132,7 @@ void OrvaneUI::startLisiter(QString *address)
     dropGpsSource();
     // rfcomm holds the channel for as long as it runs, in the background; the
     // serial poll opens the same device path it is given.
-    const QString device = devicePath(QString::fromLatin1(kSerialDevicePhonePath));
+    const QString device = devicePath(QString::fromLatin1(serialDevicePhonePath));
     startToolInBackground(toolFolder() + QStringLiteral("/bin/rfcomm"), {QStringLiteral("connect"), device, receiver});
     // A descriptor of an earlier connection is stale now; it is closed, not
     // leaked, before the poll opens the device again.

@@ -12,10 +12,10 @@
 #include <QTimer>
 
 namespace {
-const char kDiskMaps[] = "/diska/MyPrograms";
-const char kCardMaps[] = "/mmc/mmca1/Maps";
-const char kMapPattern[] = "*.mapdata";
-constexpr int kLoadDelayMs = 500; // lets the loading screen show before the read blocks
+const char diskMaps[] = "/diska/MyPrograms";
+const char cardMaps[] = "/mmc/mmca1/Maps";
+const char mapPattern[] = "*.mapdata";
+constexpr int loadDelayMs = 500; // lets the loading screen show before the read blocks
 } // namespace
 
 void OrvaneUI::shwomaplist()
@@ -24,8 +24,8 @@ void OrvaneUI::shwomaplist()
     helpShown = 0;
     dialog->resize(ListDialog::openWidth, ListDialog::openHeight);
     dialog->setParam(ListDialog::openWidth, ListDialog::openHeight, codec, util,
-                     devicePath(QString::fromLatin1(kDiskMaps)), devicePath(QString::fromLatin1(kCardMaps)),
-                     QString::fromLatin1(kMapPattern));
+                     devicePath(QString::fromLatin1(diskMaps)), devicePath(QString::fromLatin1(cardMaps)),
+                     QString::fromLatin1(mapPattern));
     dialog->init();
     dialog->show();
     const int r = dialog->exec();
@@ -50,7 +50,7 @@ void OrvaneUI::shwomaplist()
     mapPath = path;
 
     loadTimer->setSingleShot(true);
-    loadTimer->start(kLoadDelayMs);
+    loadTimer->start(loadDelayMs);
     repaintNow(); // the loading screen with the new title
 }
 

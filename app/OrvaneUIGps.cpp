@@ -26,14 +26,14 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kMaxFailedOpens = 60; // one a second: about a minute
-const char kTrackPattern[] = "*.txt";
+constexpr int maxFailedOpens = 60; // one a second: about a minute
+const char trackPattern[] = "*.txt";
 
 // Non-blocking: neither the open (an RFCOMM device connects on open) nor a
 // read may hold the window; the poll waits for input instead.
 int openSerialDevice()
 {
-    const QByteArray path = QFile::encodeName(devicePath(QString::fromLatin1(kSerialDevicePhonePath)));
+    const QByteArray path = QFile::encodeName(devicePath(QString::fromLatin1(serialDevicePhonePath)));
     return ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
@@ -56,7 +56,7 @@ bool lineAnswers(int fd)
 
 void OrvaneUI::OpenRfcomm0()
 {
-    if (openAttempts > kMaxFailedOpens) {
+    if (openAttempts > maxFailedOpens) {
         serialTimer->stop();
         openAttempts = 0;
         util->showMsg("Bluetooth Comm Apart  ", this);
@@ -184,7 +184,7 @@ namespace {
 // window lists that folder.
 QByteArray trackFileAtRow(const QString &folder, int row)
 {
-    const QList<FolderEntry> entries = listFolder(folder, QString::fromLatin1(kTrackPattern));
+    const QList<FolderEntry> entries = listFolder(folder, QString::fromLatin1(trackPattern));
     return row >= 0 && row < entries.size() ? entries.at(row).path : QByteArray();
 }
 } // namespace
@@ -199,7 +199,7 @@ void OrvaneUI::SelectGpsLog()
     helpShown = 0;
     dialog->resize(ListDialog::openWidth, ListDialog::openHeight);
     dialog->setParam(ListDialog::openWidth, ListDialog::openHeight, codec, util, trackFolder(),
-                     QString::fromLatin1(kTrackPattern));
+                     QString::fromLatin1(trackPattern));
     dialog->init();
     dialog->show();
     const int r = dialog->exec();

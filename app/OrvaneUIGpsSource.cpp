@@ -12,7 +12,7 @@
 #include <QTimer>
 
 namespace {
-constexpr int kFreshnessCheckMs = 1000;
+constexpr int freshnessCheckMs = 1000;
 }
 
 void OrvaneUI::useGpsSource(const GpsSource &source)
@@ -44,7 +44,7 @@ void OrvaneUI::useGpsSource(const GpsSource &source)
         freshnessTimer = new QTimer(this);
         connect(freshnessTimer, &QTimer::timeout, this, &OrvaneUI::checkFreshness);
     }
-    freshnessTimer->start(kFreshnessCheckMs);
+    freshnessTimer->start(freshnessCheckMs);
     gpsSource->start();
 }
 

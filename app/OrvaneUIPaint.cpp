@@ -25,7 +25,7 @@ struct PanelLabel
     int x, baseline;
 };
 
-const PanelLabel kPanelLabels[] = {
+const PanelLabel panelLabels[] = {
     {"Long\xa3\xba", 5, 258},
     {"Latt\xa3\xba", 5, 272},
     {"Speed:", 5, 286},
@@ -51,7 +51,7 @@ void paintStatusPanel(QPainter &painter, const OrvaneUI &w)
         painter.drawText(200, 258, QStringLiteral("rec..."));
     }
     painter.setPen(Qt::black);
-    for (const PanelLabel &label : kPanelLabels)
+    for (const PanelLabel &label : panelLabels)
         painter.drawText(label.x, label.baseline, decodeGbk(w.codec, label.text));
     if (w.positionStale())
         painter.setPen(staleGrey);

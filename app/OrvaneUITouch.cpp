@@ -16,7 +16,7 @@ namespace {
 // stylus, so a press there may both arm a drag and hit the menu button; the
 // tool buttons start two rows lower.
 using G = ScreenGeometry;
-constexpr int kMenuEntryHeight = 30; // pixels per menu entry when placing the menu
+constexpr int menuEntryHeight = 30; // pixels per menu entry when placing the menu
 
 bool inRect(int x, int y, int left, int top, int right, int bottom)
 {
@@ -49,7 +49,7 @@ void OrvaneUI::mousePressEvent(QMouseEvent *event)
 
     if (inRect(x, y, 0, G::toolBarTop, G::menuButtonRight, G::toolBarBottom) && popupMenu) {
         // Placed so that the menu's bottom sits on the tool bar.
-        popupMenu->exec(mapToGlobal(QPoint(0, G::toolBarTop - kMenuEntryHeight * menuCount)));
+        popupMenu->exec(mapToGlobal(QPoint(0, G::toolBarTop - menuEntryHeight * menuCount)));
     }
 
     for (int i = 0; i < G::ToolCount; ++i) {

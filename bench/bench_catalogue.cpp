@@ -23,14 +23,14 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kMaps = 4990;
+constexpr int mapCount = 4990;
 
 bool makeFolder(const QString &folder)
 {
     OrvaneData sample;
     buildSampleMap(sample);
     const QByteArray map = MapWriter::encode(sample);
-    for (int i = 0; i < kMaps; ++i) {
+    for (int i = 0; i < mapCount; ++i) {
         QFile file(folder + QStringLiteral("/m%1.mapdata").arg(i, 4, 10, QChar(u'0')));
         if (!file.open(QIODevice::WriteOnly) || file.write(map) != map.size())
             return false;

@@ -101,7 +101,7 @@ bool attribute(const QByteArray &line, const char *name, qsizetype &from, qsizet
     return to > from;
 }
 
-const char *const kKindNames[] = {"node", "way", "relation"};
+const char *const kindNames[] = {"node", "way", "relation"};
 } // namespace
 
 std::optional<OsmTiling> OsmTiling::read(const QString &path)
@@ -116,7 +116,7 @@ std::optional<OsmTiling> OsmTiling::read(const QString &path)
         const QByteArray trimmed = line.trimmed();
         for (int k = 0; k < Kinds; ++k) {
             qsizetype from, to;
-            if (trimmed.startsWith(QByteArray("<") + kKindNames[k] + ' ') && attribute(line, "id", from, to))
+            if (trimmed.startsWith(QByteArray("<") + kindNames[k] + ' ') && attribute(line, "id", from, to))
                 t.m_rank[k].insert(line.mid(from, to - from).toLongLong(), t.m_rank[k].size());
         }
     }
@@ -125,7 +125,7 @@ std::optional<OsmTiling> OsmTiling::read(const QString &path)
     for (const QByteArray &line : lines) {
         const QByteArray trimmed = line.trimmed();
         for (int k = 0; k < Kinds; ++k)
-            if (trimmed.startsWith(QByteArray("<") + kKindNames[k] + ' '))
+            if (trimmed.startsWith(QByteArray("<") + kindNames[k] + ' '))
                 section = k;
         if (trimmed == "</osm>")
             done = true;
@@ -176,7 +176,7 @@ bool OsmTiling::parseLine(const QByteArray &line, Kind section, std::vector<Piec
     std::vector<Cut> cuts;
     const QByteArray trimmed = line.trimmed();
     qsizetype from, to;
-    if (trimmed.startsWith(QByteArray("<") + kKindNames[section] + ' ')) {
+    if (trimmed.startsWith(QByteArray("<") + kindNames[section] + ' ')) {
         if (attribute(line, "id", from, to))
             cuts.push_back({from, to, Id, section});
         if (section == Node && attribute(line, "lat", from, to))
@@ -279,7 +279,7 @@ qint64 OsmTiling::write(const QString &path, qint64 bytes) const
 }
 
 namespace {
-const char kExtract[] = ORVANE_DATA_DIR "/beijing-haidian-pku-tsinghua.osm";
+const char extract[] = ORVANE_DATA_DIR "/beijing-haidian-pku-tsinghua.osm";
 
 QTextStream &note()
 {
@@ -372,13 +372,13 @@ std::vector<BenchPair> exponents(const Runs &small, const Runs &large, double si
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (!QFile::exists(QString::fromUtf8(kExtract))) {
-        note() << "bench_convert: no " << kExtract << ": nothing measured\n";
+    if (!QFile::exists(QString::fromUtf8(extract))) {
+        note() << "bench_convert: no " << extract << ": nothing measured\n";
         return 0;
     }
-    std::optional<OsmTiling> tiling = OsmTiling::read(QString::fromUtf8(kExtract));
+    std::optional<OsmTiling> tiling = OsmTiling::read(QString::fromUtf8(extract));
     if (!tiling)
-        qFatal("bench_convert: cannot read %s", kExtract);
+        qFatal("bench_convert: cannot read %s", extract);
     // bench_convert --tile MiB PATH writes one tiled extract and stops.
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--tile"))

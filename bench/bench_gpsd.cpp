@@ -28,10 +28,10 @@
 #include <unistd.h>
 
 namespace {
-const char kCapture[] = "sirfstarv-nmea.log"; // about six sentences an epoch
-constexpr double kCycle = 0.16;                // seconds a sentence: about one epoch a second
-constexpr int kSteadyFromMs = 4000;
-constexpr int kRunMs = 34000;
+const char captureName[] = "sirfstarv-nmea.log"; // about six sentences an epoch
+constexpr double secondsPerSentence = 0.16; // about one epoch a second
+constexpr int steadyFromMs = 4000;
+constexpr int runMs = 34000;
 
 QTextStream &note()
 {
@@ -83,9 +83,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString capture = QStringLiteral(ORVANE_SHARED_DIR "/nmea/") + QLatin1String(kCapture);
+    const QString capture = QStringLiteral(ORVANE_SHARED_DIR "/nmea/") + QLatin1String(captureName);
     if (!QFile::exists(capture) || QStandardPaths::findExecutable(QStringLiteral("gpsfake")).isEmpty()) {
-        note() << "bench_gpsd: no ../shared/nmea/" << kCapture << " or no gpsfake (gpsd-clients): nothing measured\n";
+        note() << "bench_gpsd: no ../shared/nmea/" << captureName << " or no gpsfake (gpsd-clients): nothing measured\n";
         return 0;
     }
     const QString map = benchTempDir() + QStringLiteral("/sample.mapdata");
@@ -96,9 +96,9 @@ int main(int argc, char **argv)
     QProcess gpsfake;
     gpsfake.setStandardOutputFile(QProcess::nullDevice());
     gpsfake.setStandardErrorFile(QProcess::nullDevice());
-    gpsfake.start(QStringLiteral("timeout"), {QStringLiteral("-k"), QStringLiteral("2"), QString::number(kRunMs / 1000 + 20),
+    gpsfake.start(QStringLiteral("timeout"), {QStringLiteral("-k"), QStringLiteral("2"), QString::number(runMs / 1000 + 20),
                                               QStringLiteral("gpsfake"), QStringLiteral("-1"), QStringLiteral("-n"),
-                                              QStringLiteral("-q"), QStringLiteral("-c"), QString::number(kCycle),
+                                              QStringLiteral("-q"), QStringLiteral("-c"), QString::number(secondsPerSentence),
                                               QStringLiteral("-P"), QString::number(port), capture});
     if (!gpsfake.waitForStarted())
         qFatal("gpsfake did not start");
@@ -133,11 +133,11 @@ int main(int argc, char **argv)
         if (rtime > 0)
             latencies.push_back({(handled - rtime) * 1000, 50});
     });
-    QTimer::singleShot(kSteadyFromMs, [&] {
+    QTimer::singleShot(steadyFromMs, [&] {
         cpuAtSteady = cpuSeconds();
         steadyStart = run.elapsed();
     });
-    QTimer::singleShot(kRunMs, &app, &QCoreApplication::quit);
+    QTimer::singleShot(runMs, &app, &QCoreApplication::quit);
     app.exec();
     const double cpuShare = (cpuSeconds() - cpuAtSteady) / (double(run.elapsed() - steadyStart) / 1000) * 100;
     gpsfake.terminate();

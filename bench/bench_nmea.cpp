@@ -38,12 +38,12 @@
 #include <unistd.h>
 
 namespace {
-const char kDemoTrack[] = ORVANE_SOURCE_DIR "/scripts/demo-bluetooth/demo-track.nmea"; // GGA and RMC each second
-const char kCapture[] = ORVANE_SHARED_DIR "/nmea/nokia-ld-4w.log"; // a Bluetooth receiver: GGA, GSA, GSV, RMC each second
-constexpr qint64 kLogBytes = 100LL << 20;
-constexpr qsizetype kBufferBytes = 4 << 20; // held by the caches
-constexpr int kPasses = int(kLogBytes / kBufferBytes);
-constexpr qsizetype kToolBlock = 64 * 1024; // orvanetool nmea's read size
+const char demoTrackPath[] = ORVANE_SOURCE_DIR "/scripts/demo-bluetooth/demo-track.nmea"; // GGA and RMC each second
+const char capturePath[] = ORVANE_SHARED_DIR "/nmea/nokia-ld-4w.log"; // a Bluetooth receiver: GGA, GSA, GSV, RMC each second
+constexpr qint64 logBytes = 100LL << 20;
+constexpr qsizetype bufferBytes = 4 << 20; // held by the caches
+constexpr int passes = int(logBytes / bufferBytes);
+constexpr qsizetype toolBlock = 64 * 1024; // orvanetool nmea's read size
 
 QTextStream &note()
 {
@@ -79,8 +79,8 @@ QString writeLongLog(const QByteArray &capture)
     if (!file.open(QIODevice::WriteOnly))
         return {};
     const QByteArray chunk = repeatedTo(capture, 4 << 20);
-    for (qint64 written = 0; written < kLogBytes; written += chunk.size()) {
-        const qint64 size = qMin<qint64>(chunk.size(), kLogBytes - written);
+    for (qint64 written = 0; written < logBytes; written += chunk.size()) {
+        const qint64 size = qMin<qint64>(chunk.size(), logBytes - written);
         if (file.write(chunk.constData(), size) != size || !file.flush())
             qFatal("bench_nmea: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
     }
@@ -137,34 +137,34 @@ bool checksumHolds(const char *line, qsizetype size)
 // `work` over [begin, end) in the blocks orvanetool nmea reads.
 template <typename Work> void inToolBlocks(const char *begin, const char *end, Work &&work)
 {
-    for (const char *block = begin; block < end; block += kToolBlock)
-        work(block, qMin<qsizetype>(kToolBlock, end - block));
+    for (const char *block = begin; block < end; block += toolBlock)
+        work(block, qMin<qsizetype>(toolBlock, end - block));
 }
 
 // NAME is "" for the demo track, "_capture" for the real one.
 void decodingThroughput(const QByteArray &capture, const QString &name)
 {
-    const QByteArray bytes = repeatedTo(capture, kBufferBytes);
+    const QByteArray bytes = repeatedTo(capture, bufferBytes);
     const char *const begin = bytes.constData();
     const char *const end = begin + bytes.size();
     long long fixes = 0;
     long long lines = 0;
     qsizetype lineBytes = 0;
     const auto memchrPasses = [&] {
-        for (int pass = 0; pass < kPasses; ++pass)
+        for (int pass = 0; pass < passes; ++pass)
             lines += lineEnds(begin, end);
     };
     const auto decode = [&] {
         NmeaDecoder decoder;
         const auto onFix = [&](const GpsFix &fix) { fixes += fix.lat != 0; };
-        for (int pass = 0; pass < kPasses; ++pass)
+        for (int pass = 0; pass < passes; ++pass)
             inToolBlocks(begin, end, [&](const char *block, qsizetype size) { decoder.feed(block, size, onFix); });
         decoder.finish(onFix);
     };
     const auto cutLines = [&] {
         NmeaLineAssembler assembler;
         const auto onLine = [&](const char *, qsizetype size) { lineBytes += size; };
-        for (int pass = 0; pass < kPasses; ++pass)
+        for (int pass = 0; pass < passes; ++pass)
             inToolBlocks(begin, end, [&](const char *block, qsizetype size) { assembler.feed(block, size, onLine); });
         assembler.finish(onLine);
     };
@@ -172,7 +172,7 @@ void decodingThroughput(const QByteArray &capture, const QString &name)
     const auto checkSums = [&] {
         NmeaLineAssembler assembler;
         const auto onLine = [&](const char *line, qsizetype size) { checked += checksumHolds(line, size); };
-        for (int pass = 0; pass < kPasses; ++pass)
+        for (int pass = 0; pass < passes; ++pass)
             inToolBlocks(begin, end, [&](const char *block, qsizetype size) { assembler.feed(block, size, onLine); });
         assembler.finish(onLine);
     };
@@ -285,13 +285,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QByteArray demo = logWithoutComments(kDemoTrack);
+    const QByteArray demo = logWithoutComments(demoTrackPath);
     if (demo.isEmpty())
-        qFatal("cannot read %s", kDemoTrack);
+        qFatal("cannot read %s", demoTrackPath);
     logFigures(demo, QString());
-    const QByteArray capture = logWithoutComments(kCapture);
+    const QByteArray capture = logWithoutComments(capturePath);
     if (capture.isEmpty())
-        note() << "bench_nmea: no " << kCapture << ": the _capture figures are left out\n";
+        note() << "bench_nmea: no " << capturePath << ": the _capture figures are left out\n";
     else
         logFigures(capture, QStringLiteral("_capture"));
     tickWithBacklog(demo);

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-constexpr int kPollMs = 20;
+constexpr int pollMs = 20;
 
 void prepare(QProcess &process, const QString &program, const QStringList &arguments)
 {
@@ -80,7 +80,7 @@ void runToolCommand(const QString &program, const QStringList &arguments, const 
     if (!process.waitForStarted(-1))
         return;
     QDeadlineTimer deadline(scaledMilliseconds(limits.seconds));
-    while (!process.waitForFinished(kPollMs)) {
+    while (!process.waitForFinished(pollMs)) {
         if (process.state() == QProcess::NotRunning)
             return;
         if (deadline.hasExpired() || cancelled(limits)) {

@@ -26,7 +26,7 @@ struct ToolCommandLimits
     const std::atomic<bool> *cancel = nullptr;
 };
 
-inline constexpr int kScanSeconds = 30; // "hcitool scan" may take that long
+inline constexpr int scanSeconds = 30; // "hcitool scan" may take that long
 
 // Runs the program and waits until it ends or passes its limits; its exit
 // status is not looked at. Standard input is empty; standard error is the

@@ -4,7 +4,7 @@
 std::optional<QByteArray> addressLineAfterMarker(const QList<QByteArray> &pieces)
 {
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (!pieces.at(i).contains(kBtonMarker))
+        if (!pieces.at(i).contains(btonMarker))
             continue;
         if (i + 1 < pieces.size())
             return pieces.at(i + 1);

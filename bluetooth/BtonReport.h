@@ -12,7 +12,7 @@
 //     Reading 10 bytes
 //     01 0e 0a 01 09 10 00 00 0a 3a 58 12 9f \n
 //                                ^ the last 19 characters: "00 0a 3a 58 12 9f \n"
-inline constexpr char kBtonMarker[] = "Reading 10 bytes";
+inline constexpr char btonMarker[] = "Reading 10 bytes";
 
 // The piece after the first one that holds the marker (case-sensitive,
 // anywhere in it); nothing when no piece holds it or the marker is last.

@@ -17,10 +17,10 @@
 #include <QDeadlineTimer>
 
 namespace {
-const char *const kModules[] = {"/btmod/bluez.o", "/btmod/sco.o",  "/btmod/l2cap.o",   "/btmod/rfcomm.o",
+const char *const modules[] = {"/btmod/bluez.o", "/btmod/sco.o",  "/btmod/l2cap.o",   "/btmod/rfcomm.o",
                                 "/btmod/bnep.o",  "/btmod/hidp.o", "/btmod/hci_uart.o"};
 
-constexpr int kWaitStepMs = 20;
+constexpr int waitStepMs = 20;
 
 // The running worker, or none; read and written on the UI thread only
 // (launch and the end of a worker).
@@ -43,7 +43,7 @@ void MapBTGPS::waitSeconds(int seconds) const
 {
     QDeadlineTimer deadline(scaledMilliseconds(seconds));
     while (!m_stopped.load() && !deadline.hasExpired())
-        QThread::msleep(ulong(qBound(qint64(0), deadline.remainingTime(), qint64(kWaitStepMs))));
+        QThread::msleep(ulong(qBound(qint64(0), deadline.remainingTime(), qint64(waitStepMs))));
 }
 
 ToolCommandLimits MapBTGPS::limits(int seconds) const
@@ -126,17 +126,17 @@ void MapBTGPS::startBT()
     setenv();
 
     const QString report = btonReportPath(tools);
-    runToolCommand(tools + QStringLiteral("/bin/bton"), {}, outputLimits(report, kBtonReportLimit));
+    runToolCommand(tools + QStringLiteral("/bin/bton"), {}, outputLimits(report, btonReportLimit));
     waitSeconds(1);
     if (m_stopped)
         return;
     // Without a tool folder the report cannot even be created. Reading ends
     // at the address line.
     bool markerSeen = false;
-    const auto pieces = readLinePieces(report, kBtonReportLimit, [&markerSeen](const QByteArray &piece) {
+    const auto pieces = readLinePieces(report, btonReportLimit, [&markerSeen](const QByteArray &piece) {
         if (markerSeen)
             return true;
-        markerSeen = piece.contains(kBtonMarker);
+        markerSeen = piece.contains(btonMarker);
         return false;
     });
     if (!pieces) {
@@ -172,7 +172,7 @@ void MapBTGPS::reportInstallFailure()
 void MapBTGPS::loadbtmod()
 {
     const QString tools = owner->toolFolder();
-    for (const char *module : kModules)
+    for (const char *module : modules)
         runToolCommand(QStringLiteral("insmod"), {tools + QLatin1String(module)}, limits());
     waitSeconds(1);
 }
@@ -192,11 +192,11 @@ void MapBTGPS::killbt()
 {
     const QString tools = owner->toolFolder();
     const QString listing = processListingPath(tools);
-    runToolCommand(QStringLiteral("ps"), {QStringLiteral("-A")}, outputLimits(listing, kProcessListingLimit));
+    runToolCommand(QStringLiteral("ps"), {QStringLiteral("-A")}, outputLimits(listing, processListingLimit));
     waitSeconds(1);
     if (m_stopped)
         return;
-    const auto lines = readLinePieces(listing, kProcessListingLimit);
+    const auto lines = readLinePieces(listing, processListingLimit);
     if (!lines)
         return;
     const QString killScript = tools + QStringLiteral("/etc/init.d/killpid");
@@ -221,7 +221,7 @@ void MapBTGPS::loadbt(QString *address)
     startAsRoot(tools + initScript, QStringLiteral("start"));
     waitSeconds(1);
     runToolCommand(tools + QStringLiteral("/sbin/hciconfig"), {QStringLiteral("-a")},
-                   outputLimits(devicePath(QLatin1String(kAdapterDumpPhonePath)), kAdapterDumpLimit));
+                   outputLimits(devicePath(QLatin1String(adapterDumpPhonePath)), adapterDumpLimit));
     waitSeconds(1);
 }
 
@@ -230,6 +230,6 @@ void MapBTGPS::scanbt()
 {
     const QString tools = owner->toolFolder();
     runToolCommand(tools + QStringLiteral("/bin/hcitool"), {QStringLiteral("scan")},
-                   outputLimits(scanFilePath(tools), kScanFileLimit, kScanSeconds));
+                   outputLimits(scanFilePath(tools), scanFileLimit, scanSeconds));
     waitSeconds(10);
 }

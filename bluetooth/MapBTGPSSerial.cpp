@@ -15,7 +15,7 @@ const speed_t speed_arr[14] = {B38400, B19200, B9600, B4800, B2400, B1200, B300,
 const int name_arr[14] = {38400, 19200, 9600, 4800, 2400, 1200, 300, 38400, 19200, 9600, 4800, 2400, 1200, 300};
 
 // Read time-out of the line: 15 seconds without data, no minimum count.
-constexpr cc_t kReadTenths = 150;
+constexpr cc_t readTenths = 150;
 } // namespace
 
 void MapBTGPS::set_speed(int fd, int speed)
@@ -78,7 +78,7 @@ bool MapBTGPS::set_Parity(int fd, int databits, int stopbits, int parity)
     default: return false;
     }
 
-    options.c_cc[VTIME] = kReadTenths;
+    options.c_cc[VTIME] = readTenths;
     options.c_cc[VMIN] = 0;
 
     tcflush(fd, TCIFLUSH);

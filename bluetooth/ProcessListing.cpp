@@ -4,11 +4,11 @@
 #include <algorithm>
 
 namespace {
-const char *const kDaemonNames[] = {"ezx-hciattach", "hcid", "pand", "rfcomm", "ezx_bt", "sdpd"};
+const char *const daemonNames[] = {"ezx-hciattach", "hcid", "pand", "rfcomm", "ezx_bt", "sdpd"};
 
 bool namesADaemon(const QByteArray &line)
 {
-    return std::any_of(std::begin(kDaemonNames), std::end(kDaemonNames),
+    return std::any_of(std::begin(daemonNames), std::end(daemonNames),
                        [&](const char *name) { return line.contains(name); });
 }
 } // namespace

@@ -18,7 +18,7 @@ std::optional<QList<QByteArray>> readScanDeviceLines(const QString &path, int li
         return std::nullopt;
     int deviceLines = 0;
     const auto isDeviceLine = [](const QByteArray &piece) { return piece.contains(':'); };
-    auto pieces = readLinePieces(path, kScanFileLimit, [&](const QByteArray &piece) {
+    auto pieces = readLinePieces(path, scanFileLimit, [&](const QByteArray &piece) {
         return isDeviceLine(piece) && ++deviceLines >= limit;
     });
     if (!pieces)

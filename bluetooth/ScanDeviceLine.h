@@ -6,7 +6,7 @@
 #include <optional>
 
 // The device tables of the Bluetooth scan hold this many entries.
-constexpr int kScanTableSize = 20;
+constexpr int scanTableSize = 20;
 
 // A device line of the scan file, split at its first ":" (position p), which
 // lies in the address: positions 0 to p + 14 are the address with what comes
@@ -30,7 +30,7 @@ struct ScanDeviceLine
 // feed where one comes first; every piece that holds a ":" is a device line,
 // the rest (the header, empty lines) is skipped. At most `limit` lines are
 // returned, so that no device line is offered without a table entry; the
-// file is read only up to the last of them, and never past kScanFileLimit
+// file is read only up to the last of them, and never past scanFileLimit
 // bytes (a scan file of any size costs no more).
 // Nothing when the file is missing or cannot be opened.
-std::optional<QList<QByteArray>> readScanDeviceLines(const QString &path, int limit = kScanTableSize);
+std::optional<QList<QByteArray>> readScanDeviceLines(const QString &path, int limit = scanTableSize);

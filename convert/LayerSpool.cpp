@@ -13,9 +13,9 @@ namespace {
 // The buffers of all layers together stay near this, each between the two
 // bounds below: large chunks for the few layers of a usual style, small
 // ones for a style of very many.
-constexpr qsizetype kAllBuffers = 4 << 20;
-constexpr qsizetype kSmallestChunk = 4 << 10;
-constexpr qsizetype kLargestChunk = 256 << 10;
+constexpr qsizetype allBuffers = 4 << 20;
+constexpr qsizetype smallestChunk = 4 << 10;
+constexpr qsizetype largestChunk = 256 << 10;
 
 QString systemError()
 {
@@ -25,7 +25,7 @@ QString systemError()
 
 LayerSpool::LayerSpool(size_t layers)
     : m_layers(layers),
-      m_chunkBytes(qBound(kSmallestChunk, kAllBuffers / qsizetype(qMax<size_t>(layers, 1)), kLargestChunk))
+      m_chunkBytes(qBound(smallestChunk, allBuffers / qsizetype(qMax<size_t>(layers, 1)), largestChunk))
 {
 }
 
@@ -97,7 +97,7 @@ bool LayerSpool::copyTo(size_t layer, QIODevice &out)
     if (!ok())
         return false;
     const Layer &l = m_layers[layer];
-    QByteArray scratch(qMin(m_chunkBytes, kLargestChunk), Qt::Uninitialized);
+    QByteArray scratch(qMin(m_chunkBytes, largestChunk), Qt::Uninitialized);
     for (const Chunk &chunk : l.chunks) {
         for (qint64 done = 0; done < chunk.size;) {
             const ssize_t n = ::pread(m_fd, scratch.data(), size_t(qMin<qint64>(scratch.size(), chunk.size - done)),

@@ -201,7 +201,7 @@ OGRPolygon boxPolygon(const ClipBox &box)
 
 // What GDAL's OSM driver names in its error for node ids out of order
 // ("Non increasing node id. Use OSM_USE_CUSTOM_INDEXING=NO").
-const char kOsmIndexOption[] = "OSM_USE_CUSTOM_INDEXING";
+const char osmIndexOption[] = "OSM_USE_CUSTOM_INDEXING";
 } // namespace
 
 bool MapConverter::openSource(const QString &path, QString *error)
@@ -220,11 +220,11 @@ bool MapConverter::openSource(const QString &path, QString *error)
     // The OSM driver takes its node index and store size at the open; other
     // drivers ignore them.
     const OsmReadingOptions osmOptions;
-    CPLSetThreadLocalConfigOption(kOsmIndexOption, m_nodeIndex == OsmNodeIndex::AnyOrder ? "NO" : nullptr);
+    CPLSetThreadLocalConfigOption(osmIndexOption, m_nodeIndex == OsmNodeIndex::AnyOrder ? "NO" : nullptr);
     source.dataset.reset(GDALDataset::FromHandle(
         GDALOpenEx(nativePath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr,
                    nullptr, nullptr)));
-    CPLSetThreadLocalConfigOption(kOsmIndexOption, nullptr);
+    CPLSetThreadLocalConfigOption(osmIndexOption, nullptr);
     if (!source.dataset) {
         if (error) {
             const QString why = QString::fromUtf8(CPLGetLastErrorMsg()).simplified();
@@ -436,7 +436,7 @@ bool MapConverter::readEnded(const Source &source, const QString &readError, int
         return true;
     const QString what = QStringLiteral("%1: GDAL failed to read it after %2 features (%3)")
                              .arg(source.path).arg(featuresBeforeError).arg(readError);
-    if (m_nodeIndex == OsmNodeIndex::Fast && readError.contains(QLatin1String(kOsmIndexOption))) {
+    if (m_nodeIndex == OsmNodeIndex::Fast && readError.contains(QLatin1String(osmIndexOption))) {
         m_needsAnyOrderNodeIndex = true;
         if (error)
             *error = what;

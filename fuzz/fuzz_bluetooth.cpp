@@ -21,7 +21,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 {
     const QString path = fuzzInputFile(input, size, ".txt");
-    const std::optional<QList<QByteArray>> pieces = readLinePieces(path, kProcessListingLimit);
+    const std::optional<QList<QByteArray>> pieces = readLinePieces(path, processListingLimit);
     fuzzCheck(pieces.has_value(), "an existing file is read");
     for (const QByteArray &piece : *pieces)
         fuzzCheck(!piece.isEmpty() && piece.size() <= 1023, "a piece has 1 to 1023 bytes");

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 {
     const QString path = fuzzInputFile(input, size, ".txt");
     const QByteArray file(reinterpret_cast<const char *>(input), qsizetype(size));
-    for (const int limit : {kScanTableSize, 2}) {
+    for (const int limit : {scanTableSize, 2}) {
         const std::optional<QList<QByteArray>> lines = readScanDeviceLines(path, limit);
         fuzzCheck(lines.has_value(), "an existing scan file is read");
         fuzzCheck(lines->size() <= limit, "no more device lines than table entries");

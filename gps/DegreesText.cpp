@@ -4,8 +4,8 @@
 #include "MapUnits.h"
 
 namespace {
-constexpr qint64 kUnitsPerDegree = mapUnitsPerDegree; // 64 bits: sums of degrees and decimals
-constexpr int kDecimals = 7; // one unit is the seventh decimal
+constexpr qint64 unitsPerDegree = mapUnitsPerDegree; // 64 bits: sums of degrees and decimals
+constexpr int unitDecimals = 7; // one unit is the seventh decimal
 
 bool isDigit(QChar c)
 {
@@ -16,12 +16,12 @@ bool isDigit(QChar c)
 QString degreesText(qint32 units)
 {
     const qint64 magnitude = qAbs(qint64(units)); // qint64: |INT_MIN| does not fit 32 bits
-    const qint64 degrees = magnitude / kUnitsPerDegree;
-    const qint64 fraction = magnitude % kUnitsPerDegree;
+    const qint64 degrees = magnitude / unitsPerDegree;
+    const qint64 fraction = magnitude % unitsPerDegree;
     return QStringLiteral("%1%2.%3")
         .arg(units < 0 ? QStringLiteral("-") : QString())
         .arg(degrees)
-        .arg(fraction, kDecimals, 10, QLatin1Char('0'));
+        .arg(fraction, unitDecimals, 10, QLatin1Char('0'));
 }
 
 std::optional<qint32> degreesUnits(QStringView text, int limitDegrees)
@@ -46,18 +46,18 @@ std::optional<qint32> degreesUnits(QStringView text, int limitDegrees)
         for (++i; i < text.size() && isDigit(text[i]); ++i, ++decimals) {
             anyDigit = true;
             const int digit = text[i].unicode() - u'0';
-            if (decimals < kDecimals)
+            if (decimals < unitDecimals)
                 fraction = fraction * 10 + digit;
-            else if (decimals == kDecimals)
+            else if (decimals == unitDecimals)
                 roundUp = digit >= 5; // whatever follows a 5 only makes it more than half
         }
     }
     if (!anyDigit || i != text.size())
         return std::nullopt;
-    for (int k = decimals; k < kDecimals; ++k)
+    for (int k = decimals; k < unitDecimals; ++k)
         fraction *= 10;
-    const qint64 units = degrees * kUnitsPerDegree + fraction + (roundUp ? 1 : 0);
-    if (units > limitDegrees * kUnitsPerDegree)
+    const qint64 units = degrees * unitsPerDegree + fraction + (roundUp ? 1 : 0);
+    if (units > limitDegrees * unitsPerDegree)
         return std::nullopt;
     return qint32(negative ? -units : units);
 }

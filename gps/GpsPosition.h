@@ -14,15 +14,15 @@ inline bool positionKnown(qint32 lon, qint32 lat)
 }
 
 // The largest magnitudes of latitude and longitude, degrees.
-constexpr int kLatitudeLimit = 90;
-constexpr int kLongitudeLimit = 180;
+constexpr int latitudeLimit = 90;
+constexpr int longitudeLimit = 180;
 
 // A position inside those limits. A receiver sending garbage, or a damaged
 // track line, can give more, which no GPX reader takes and no distance
 // means. lon and lat are map units of 10^-7 degree.
 inline bool positionInRange(qint32 lon, qint32 lat)
 {
-    constexpr qint32 latLimit = kLatitudeLimit * mapUnitsPerDegree;
-    constexpr qint32 lonLimit = kLongitudeLimit * mapUnitsPerDegree;
+    constexpr qint32 latLimit = latitudeLimit * mapUnitsPerDegree;
+    constexpr qint32 lonLimit = longitudeLimit * mapUnitsPerDegree;
     return lat >= -latLimit && lat <= latLimit && lon >= -lonLimit && lon <= lonLimit;
 }

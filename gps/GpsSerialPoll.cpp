@@ -8,15 +8,15 @@
 namespace {
 // A tick stops reading after this much even if more keeps coming, so that a
 // flood cannot hold the window; the rest waits for the next tick.
-constexpr qsizetype kMaxBytesPerTick = 1 << 20;
-constexpr size_t kReadSize = 4096;
+constexpr qsizetype maxBytesPerTick = 1 << 20;
+constexpr size_t readSize = 4096;
 
 enum class ReadOutcome { Data, Nothing, Gone };
 
 ReadOutcome readSome(int fd, char *buffer, ssize_t &got)
 {
     do
-        got = ::read(fd, buffer, kReadSize);
+        got = ::read(fd, buffer, readSize);
     while (got < 0 && errno == EINTR);
     if (got > 0)
         return ReadOutcome::Data;
@@ -43,10 +43,10 @@ GpsTickResult GpsSerialPoll::tick(int fd, int waitMs)
     if (ready == 0)
         return result; // a silent receiver: the tick ends on time
 
-    char buffer[kReadSize];
+    char buffer[readSize];
     qsizetype total = 0;
     bool first = true;
-    while (total < kMaxBytesPerTick) {
+    while (total < maxBytesPerTick) {
         ssize_t got = 0;
         const ReadOutcome outcome = readSome(fd, buffer, got);
         if (outcome == ReadOutcome::Gone || (first && got == 0)) {

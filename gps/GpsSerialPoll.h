@@ -23,7 +23,7 @@ struct GpsTickResult
 //
 // A line counts as a sentence only when it has at least minLineLength
 // characters before its line end (a terminal in line mode delivers it with
-// one line-end character, and shorter chunks were never taken).
+// one line-end character; a shorter chunk is never taken).
 class GpsSerialPoll
 {
 public:

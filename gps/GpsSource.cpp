@@ -10,8 +10,8 @@
 #include <cmath>
 
 namespace {
-const QString kGpsdScheme = QStringLiteral("gpsd://");
-const QString kReplayScheme = QStringLiteral("replay:");
+const QString gpsdScheme = QStringLiteral("gpsd://");
+const QString replayScheme = QStringLiteral("replay:");
 
 // "PATH@SUFFIX" -> PATH and SUFFIX, unless the whole text names an existing
 // file (a name may hold "@").
@@ -110,10 +110,10 @@ std::optional<GpsSource> GpsSource::parse(const QString &text, QString &error)
     bool ok;
     if (text == QLatin1String("gpsd"))
         ok = parseGpsd(QString(), source, error);
-    else if (text.startsWith(kGpsdScheme))
-        ok = parseGpsd(text.mid(kGpsdScheme.size()), source, error);
-    else if (text.startsWith(kReplayScheme))
-        ok = parseReplay(text.mid(kReplayScheme.size()), source, error);
+    else if (text.startsWith(gpsdScheme))
+        ok = parseGpsd(text.mid(gpsdScheme.size()), source, error);
+    else if (text.startsWith(replayScheme))
+        ok = parseReplay(text.mid(replayScheme.size()), source, error);
     else if (static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:")); scheme.match(text).hasMatch())
         ok = (error = QStringLiteral("unknown source '%1' (gpsd, gpsd://HOST[:PORT], a device path[@BAUD], "
                                      "replay:FILE[@FACTOR])").arg(text), false);

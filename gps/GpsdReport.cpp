@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kSecondsPerHour = 3600;
+constexpr double secondsPerHour = 3600;
 
 // A double truncated toward zero; 0 for NaN and for what no int holds.
 qint32 truncated(double value)
@@ -20,7 +20,7 @@ qint32 knotsOf(double metresPerSecond)
 {
     if (!std::isfinite(metresPerSecond))
         return 0;
-    const double hundredths = std::round(metresPerSecond * kSecondsPerHour / metresPerNauticalMile * 100);
+    const double hundredths = std::round(metresPerSecond * secondsPerHour / metresPerNauticalMile * 100);
     return truncated(hundredths / 100);
 }
 

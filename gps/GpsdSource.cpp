@@ -25,7 +25,7 @@ struct GpsdSource::Attempt
 };
 
 namespace {
-const char kTpvStart[] = "{\"class\":\"TPV\"";
+const char tpvStart[] = "{\"class\":\"TPV\"";
 
 GpsdReport reportOf(const gps_fix_t &fix, gps_mask_t set)
 {
@@ -143,8 +143,8 @@ void GpsdSource::readInput()
 
 void GpsdSource::takeLine(const char *line, qsizetype size)
 {
-    constexpr qsizetype startSize = sizeof kTpvStart - 1;
-    if (size < startSize || qstrncmp(line, kTpvStart, startSize) != 0)
+    constexpr qsizetype startSize = sizeof tpvStart - 1;
+    if (size < startSize || qstrncmp(line, tpvStart, startSize) != 0)
         return;
     m_lineBuffer = QByteArray(line, size); // gps_unpack wants a terminated text
     emit tpvLine(m_lineBuffer);

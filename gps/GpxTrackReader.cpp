@@ -14,7 +14,7 @@
 #include <optional>
 
 namespace {
-constexpr double kKnotsPerMetreSecond = 3600.0 / metresPerNauticalMile;
+constexpr double knotsPerMetreSecond = 3600.0 / metresPerNauticalMile;
 
 // A decimal number times `factor`, rounded to the nearest whole number; 0
 // when the text is not a number or the result does not fit 32 bits.
@@ -119,8 +119,8 @@ bool GpxReading::readPoint(QByteArray &lines, QString &error)
     const qint64 line = m_xml.lineNumber();
     const QString element = m_xml.name().toString();
     const QXmlStreamAttributes attributes = m_xml.attributes();
-    const std::optional<qint32> lat = degreesUnits(attributes.value(QStringLiteral("lat")), kLatitudeLimit);
-    const std::optional<qint32> lon = degreesUnits(attributes.value(QStringLiteral("lon")), kLongitudeLimit);
+    const std::optional<qint32> lat = degreesUnits(attributes.value(QStringLiteral("lat")), latitudeLimit);
+    const std::optional<qint32> lon = degreesUnits(attributes.value(QStringLiteral("lon")), longitudeLimit);
     if (!lat || !lon) {
         error = QStringLiteral("line %1: a <%2> without a readable lat and lon").arg(line).arg(element);
         return false;
@@ -148,7 +148,7 @@ bool GpxReading::readPoint(QByteArray &lines, QString &error)
             readTime(fix);
         } else if (name == u"speed" && !speedRead) {
             speedRead = true;
-            fix.speed = roundedNumber(m_xml.readElementText(QXmlStreamReader::SkipChildElements), kKnotsPerMetreSecond);
+            fix.speed = roundedNumber(m_xml.readElementText(QXmlStreamReader::SkipChildElements), knotsPerMetreSecond);
         } else if (name == u"course" && !courseRead) {
             courseRead = true;
             const qint32 course = roundedNumber(m_xml.readElementText(QXmlStreamReader::SkipChildElements));

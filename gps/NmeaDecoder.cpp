@@ -15,11 +15,11 @@ namespace {
 // Known talkers; a sentence of any other talker is ignored. IN and II
 // (integrated navigation) come from chart plotters, fish finders and boat
 // instruments that pass on their receiver's position.
-const char kTalkers[][3] = {"GP", "GN", "GL", "GA", "GB", "BD", "IN", "II"};
+const char talkers[][3] = {"GP", "GN", "GL", "GA", "GB", "BD", "IN", "II"};
 
 bool knownTalker(const char *t)
 {
-    for (const char *talker : kTalkers)
+    for (const char *talker : talkers)
         if (t[0] == talker[0] && t[1] == talker[1])
             return true;
     return false;
@@ -99,8 +99,8 @@ void copyField(QByteArray &to, const char *text, qsizetype size)
     copyShort(to.data(), text, size);
 }
 
-constexpr qint64 kUnitsPerDegree = mapUnitsPerDegree;
-constexpr qint64 kUnitsPerMinute = kUnitsPerDegree / 60; // 166666, truncated
+constexpr qint64 unitsPerDegree = mapUnitsPerDegree;
+constexpr qint64 unitsPerMinute = unitsPerDegree / 60; // 166666, truncated
 
 // trunc(0.d1d2...dn minutes * 166666) exactly, for any number of decimals:
 // the digits are multiplied by 166666 from the last one up, and what carries
@@ -118,7 +118,7 @@ qint32 minuteFractionUnits(const char *digits, qsizetype size)
                 return 0;
             value = value * 10 + (digits[i] - '0');
         }
-        const qint64 units = value * kUnitsPerMinute;
+        const qint64 units = value * unitsPerMinute;
         // The usual counts of decimals divide by a constant, which compiles
         // to a multiplication; a division by a loaded power costs far more.
         switch (size) {
@@ -139,7 +139,7 @@ qint32 minuteFractionUnits(const char *digits, qsizetype size)
         const char c = digits[i];
         if (c < '0' || c > '9')
             return 0;
-        carry = ((c - '0') * kUnitsPerMinute + carry) / 10;
+        carry = ((c - '0') * unitsPerMinute + carry) / 10;
     }
     return qint32(carry);
 }
@@ -158,7 +158,7 @@ template <qsizetype degreeDigits> qint32 positionUnits(const char *text, qsizety
     const qsizetype m = qMin<qsizetype>(2, size - d);
     const char *rest = text + d + m;
     const qsizetype restSize = size - d - m;
-    qint64 value = digitsValue(text, d) * kUnitsPerDegree + digitsValue(text + d, m) * kUnitsPerMinute;
+    qint64 value = digitsValue(text, d) * unitsPerDegree + digitsValue(text + d, m) * unitsPerMinute;
     if (restSize > 1 && rest[0] == '.')
         value += minuteFractionUnits(rest + 1, restSize - 1);
     value = qMin<qint64>(value, std::numeric_limits<qint32>::max());

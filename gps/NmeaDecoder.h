@@ -51,7 +51,7 @@ private:
         char tag[4];
         Sentence sentence;
     };
-    static constexpr TagRow kTags[] = {
+    static constexpr TagRow tags[] = {
         {"RMC", Rmc},
         {"GGA", Gga},
     };
@@ -76,7 +76,7 @@ inline NmeaDecoder::Sentence NmeaDecoder::tagged(const char *line, qsizetype siz
     // "$" talker(2) tag(3) ","
     if (size < 7 || line[0] != '$' || line[6] != ',')
         return Ignored;
-    for (const TagRow &row : kTags)
+    for (const TagRow &row : tags)
         if (line[3] == row.tag[0] && line[4] == row.tag[1] && line[5] == row.tag[2])
             return row.sentence;
     return Ignored;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 namespace {
-constexpr qint64 kBlockSize = 16 * 1024;
-constexpr double kDefaultGap = 1; // seconds
+constexpr qint64 blockSize = 16 * 1024;
+constexpr double defaultGap = 1; // seconds
 }
 
 ReplaySource::ReplaySource(const QString &path, double factor, QObject *parent)
@@ -46,7 +46,7 @@ std::optional<double> ReplaySource::secondsOfDay(const QByteArray &time)
 bool ReplaySource::fillQueue()
 {
     while (m_queue.isEmpty() && m_file.isOpen()) {
-        const QByteArray block = m_file.read(kBlockSize);
+        const QByteArray block = m_file.read(blockSize);
         const auto take = [this](const GpsFix &fix) { m_queue << fix; };
         if (block.isEmpty()) {
             m_decoder.finish(take);
@@ -69,7 +69,7 @@ void ReplaySource::handNext()
     if (more) {
         const std::optional<double> from = secondsOfDay(fix.time);
         const std::optional<double> to = secondsOfDay(m_queue.first().time);
-        const double gap = from && to && *to >= *from ? *to - *from : kDefaultGap;
+        const double gap = from && to && *to >= *from ? *to - *from : defaultGap;
         // At most a day a step: a tiny factor must not overflow the timer.
         m_next.start(int(std::lround(qMin(gap * 1000 / m_factor, 86400000.0))));
     }

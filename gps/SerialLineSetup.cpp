@@ -11,7 +11,7 @@ struct SpeedRow
     int baud;
     speed_t code;
 };
-constexpr SpeedRow kSpeeds[] = {
+constexpr SpeedRow speedRows[] = {
     {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400},
 };
 
@@ -20,7 +20,7 @@ QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 std::optional<speed_t> SerialLineSetup::speedCode(int baud)
 {
-    for (const SpeedRow &row : kSpeeds)
+    for (const SpeedRow &row : speedRows)
         if (row.baud == baud)
             return row.code;
     return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<speed_t> SerialLineSetup::speedCode(int baud)
 QString SerialLineSetup::speedList()
 {
     QStringList speeds;
-    for (const SpeedRow &row : kSpeeds)
+    for (const SpeedRow &row : speedRows)
         speeds << QString::number(row.baud);
     return speeds.join(QStringLiteral(", "));
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 
 namespace {
-constexpr qint64 kBlockSize = 64 * 1024;
+constexpr qint64 blockSize = 64 * 1024;
 }
 
 void TrackFileReader::reset()
@@ -40,8 +40,8 @@ bool TrackFileReader::openStandardInput()
 
 bool TrackFileReader::fill()
 {
-    m_block.resize(kBlockSize);
-    const qint64 got = m_atEnd ? 0 : m_file.read(m_block.data(), kBlockSize);
+    m_block.resize(blockSize);
+    const qint64 got = m_atEnd ? 0 : m_file.read(m_block.data(), blockSize);
     m_block.resize(got > 0 ? got : 0);
     m_pos = 0;
     if (got <= 0)

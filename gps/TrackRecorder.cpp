@@ -13,7 +13,7 @@
 namespace {
 // Names tried before giving up; a folder holding this many tracks of one
 // second is not a real case, but the loop must end.
-constexpr int kMaxCandidates = 100000;
+constexpr int maxCandidates = 100000;
 } // namespace
 
 QString trackBaseName(const QDateTime &localStart)
@@ -28,7 +28,7 @@ QString trackBaseName(const QDateTime &localStart)
 
 QFile *createTrackFile(const QString &folder, const QString &baseName)
 {
-    for (int n = 1; n <= kMaxCandidates; ++n) {
+    for (int n = 1; n <= maxCandidates; ++n) {
         const QString name = n == 1 ? baseName : baseName + QLatin1Char('-') + QString::number(n);
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name + QStringLiteral(".txt"));
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -9,12 +9,12 @@
 #include <cmath>
 
 namespace {
-constexpr double kUnitsPerDegree = mapUnitsPerDegree;
-constexpr double kSecondsPerHour = 3600;
+constexpr double unitsPerDegree = mapUnitsPerDegree;
+constexpr double secondsPerHour = 3600;
 
 double degrees(qint32 units)
 {
-    return units / kUnitsPerDegree;
+    return units / unitsPerDegree;
 }
 } // namespace
 
@@ -104,9 +104,9 @@ QJsonObject TrackStatistics::json() const
              m_previous ? QJsonValue(m_maxSpeed * metresPerNauticalMile / 1000) : QJsonValue());
     const std::optional<double> fastest = fastestSpan();
     o.insert(QStringLiteral("maxSpeedKmhFromPositions"),
-             fastest ? QJsonValue(*fastest * kSecondsPerHour / 1000) : QJsonValue());
+             fastest ? QJsonValue(*fastest * secondsPerHour / 1000) : QJsonValue());
     o.insert(QStringLiteral("meanSpeedKmh"), duration > 0
-                                                 ? QJsonValue(m_metres / duration * kSecondsPerHour / 1000)
+                                                 ? QJsonValue(m_metres / duration * secondsPerHour / 1000)
                                                  : QJsonValue());
     if (m_previous) {
         o.insert(QStringLiteral("bbox"), QJsonObject{{QStringLiteral("west"), degrees(m_west)},

@@ -3,7 +3,7 @@
 
 namespace {
 // Two-digit years: yy below this is 20yy, from it on 19yy.
-constexpr int kCenturyTurn = 80;
+constexpr int centuryTurn = 80;
 
 bool allDigits(QByteArrayView text)
 {
@@ -44,7 +44,7 @@ std::optional<TrackTime> TrackTime::fromFields(QByteArrayView time, QByteArrayVi
     if (date.size() != 6 || hour < 0 || minute < 0 || second < 0 || day < 0 || month < 0 || yy < 0
         || !readDecimals(time.sliced(6), t.m_decimals))
         return std::nullopt;
-    const QDate d(yy < kCenturyTurn ? 2000 + yy : 1900 + yy, month, day);
+    const QDate d(yy < centuryTurn ? 2000 + yy : 1900 + yy, month, day);
     const QTime clock(hour, minute, second);
     if (!d.isValid() || !clock.isValid())
         return std::nullopt;
@@ -110,7 +110,7 @@ QByteArray TrackTime::timeField() const
 std::optional<QByteArray> TrackTime::dateField() const
 {
     const int year = m_whole.date().year();
-    if (year < 1900 + kCenturyTurn || year >= 2000 + kCenturyTurn)
+    if (year < 1900 + centuryTurn || year >= 2000 + centuryTurn)
         return std::nullopt;
     return m_whole.date().toString(QStringLiteral("ddMMyy")).toLatin1();
 }

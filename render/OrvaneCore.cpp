@@ -48,7 +48,7 @@ OrvaneCore::OrvaneCore(int width, int height)
     // detach of mapImage would leave this painter on a stale buffer, so the
     // image is cleared through the painter, never with QImage::fill().
     mapPainter = new QPainter(&mapImage);
-    labelFont = orvaneFont(16);
+    labelFont = orvaneFont(labelCellPx);
     resetlabelbound();
     needRedraw = true;
 }

@@ -122,6 +122,7 @@ public:
     int moveOffsetY = 0;
     QTextCodec *codec = nullptr;
     QObject *mapWidget = nullptr; // a widget (util/WidgetRepaint.h)
+    static constexpr int labelCellPx = 16; // one character cell of the label font (pixels)
     QFont labelFont;
     // When set, every black or blue label text drawn is appended here.
     std::vector<DrawnLabel> *labelLog = nullptr;

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int maxLabelBoxes = 500;
-constexpr int labelCellPx = 16;    // one character cell of the label font
 constexpr int bytePx = 8;          // estimated width of one name byte
 constexpr int boxReachPx = 64;     // a box reaches this far past half its width
 // labelRefusals: what is known of the boxes from one anchor.
@@ -79,7 +78,7 @@ void drawAnchoredLabel(OrvaneCore &core, MapFeature feature, const MapLayer &lay
         drawText(core, x, y, decodeGbk(core.codec, feature.name()), resultBlue);
         return;
     }
-    if (core.checklabel(x, y, wrapMul(feature.nameLength(), bytePx), labelCellPx, true))
+    if (core.checklabel(x, y, wrapMul(feature.nameLength(), bytePx), OrvaneCore::labelCellPx, true))
         return;
     drawShadowedText(core, x, y, decodeGbk(core.codec, feature.name()));
 }
@@ -185,8 +184,9 @@ struct LineBox
     }
 };
 
-// Column: the characters stand 17 pixels apart, 8 pixels left of the line,
-// from its upper end down. total is the name's length in pixels.
+// Column: the characters stand 17 pixels apart, half a cell left of the
+// line, from half a cell below its upper end down. total is the name's length
+// in pixels.
 void drawNameInColumn(OrvaneCore &core, const QStringList &chars, const LineBox &line, qint64 total, bool noTest)
 {
     if (line.height < total)
@@ -199,9 +199,10 @@ void drawNameInColumn(OrvaneCore &core, const QStringList &chars, const LineBox 
             return;
         y = 0;
     }
-    x = wrapSub(x, 8);
-    y = wrapAdd(y, 8);
-    if (!noTest && core.checklabel(x, y, 16, clampToInt(total), true))
+    const int cell = OrvaneCore::labelCellPx;
+    x = wrapSub(x, cell / 2);
+    y = wrapAdd(y, cell / 2);
+    if (!noTest && core.checklabel(x, y, cell, clampToInt(total), true))
         return;
     for (const QString &c : chars) {
         y = wrapAdd(y, 17);
@@ -226,7 +227,8 @@ void drawNameInRow(OrvaneCore &core, const QString &decoded, qsizetype len, cons
             return;
         x = 0;
     }
-    if (!noTest && core.checklabel(wrapAdd(x, 2), wrapAdd(y, 2), clampToInt(qint64(len) * 16), 16, true))
+    const int cell = OrvaneCore::labelCellPx;
+    if (!noTest && core.checklabel(wrapAdd(x, 2), wrapAdd(y, 2), clampToInt(qint64(len) * cell), cell, true))
         return;
     drawText(core, wrapAdd(x, 5), wrapAdd(y, 3), decoded, labelWhite);
     drawText(core, wrapAdd(x, 4), wrapAdd(y, 2), decoded, labelBlack);

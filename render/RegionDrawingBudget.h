@@ -8,7 +8,7 @@
 // the whole view took 35 s a view. No well-formed part comes near this many
 // distinct points on a view of 240 by 294 pixels (70,560), so every map as
 // drawn before keeps its pixels.
-inline constexpr qsizetype kRegionPartBudget = 65536;
+inline constexpr qsizetype regionPartBudget = 65536;
 
 // A region part's screen points as they are drawn. Up to the budget they are
 // left as they are. Above it, a point that repeats the one before is dropped

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 namespace {
-constexpr qint64 kBufferSize = 64 * 1024;
+constexpr qint64 bufferSize = 64 * 1024;
 }
 
 DescriptorWriter::DescriptorWriter(int fd) : m_fd(fd)
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    m_buffer.reserve(kBufferSize);
+    m_buffer.reserve(bufferSize);
 }
 
 DescriptorWriter::~DescriptorWriter() = default;
@@ -57,9 +57,9 @@ qint64 DescriptorWriter::writeData(const char *data, qint64 length)
 {
     if (m_errno != 0)
         return -1;
-    if (m_buffer.size() + length > kBufferSize && !flushBuffer())
+    if (m_buffer.size() + length > bufferSize && !flushBuffer())
         return -1;
-    if (length >= kBufferSize)
+    if (length >= bufferSize)
         return writeThrough(data, length) ? length : -1;
     m_buffer.append(data, length);
     return length;

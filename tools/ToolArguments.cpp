@@ -2,6 +2,7 @@
 #include "ToolArguments.h"
 
 #include "DescriptorWriter.h"
+#include "ToolExit.h"
 #include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
@@ -31,11 +32,11 @@ std::optional<int> parseToolArguments(QCommandLineParser &parser, const QStringL
         return toolError(err, command, parser.errorText());
     if (parser.isSet(help)) {
         QTextStream(&toolStandardOutput()) << helpText(parser, command);
-        return 0;
+        return ExitSuccess;
     }
     if (parser.isSet(version)) {
         QTextStream(&toolStandardOutput()) << toolVersionLine() << '\n';
-        return 0;
+        return ExitSuccess;
     }
     return std::nullopt;
 }
@@ -44,7 +45,7 @@ int toolError(QTextStream &err, const char *command, const QString &reason)
 {
     err << "orvanetool " << command << ": " << reason << '\n';
     err.flush();
-    return 2;
+    return ExitRefused;
 }
 
 QString toolVersionLine()

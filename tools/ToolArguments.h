@@ -12,15 +12,16 @@ class QTextStream;
 // never Qt's addHelpOption(), whose --help-all offers options the tool does not
 // take) and hands it here first:
 //   --help, -h   the help on standard output, usage line "orvanetool COMMAND ...";
-//                status 0
-//   --version    "orvanetool VERSION" on standard output; status 0
-//   a parse error: one line "orvanetool COMMAND: <error>" on standard error; status 2
+//                ExitSuccess (ToolExit.h)
+//   --version    "orvanetool VERSION" on standard output; ExitSuccess
+//   a parse error: one line "orvanetool COMMAND: <error>" on standard error;
+//                ExitRefused
 // No status: carry on with the parsed arguments.
 std::optional<int> parseToolArguments(QCommandLineParser &parser, const QStringList &arguments, QTextStream &err,
                                       const char *command);
 
 // Reports a refusal the way every subcommand does: one line
-// "orvanetool COMMAND: <reason>" on standard error. Returns the status 2.
+// "orvanetool COMMAND: <reason>" on standard error. Returns ExitRefused.
 int toolError(QTextStream &err, const char *command, const QString &reason);
 
 // "orvanetool VERSION", as --version prints it.

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kMaxLinks = 40; // as the kernel allows in one path
+constexpr int maxLinks = 40; // as the kernel allows in one path
 
 // The descriptor a name stands for, or nothing for a name of the file system.
 std::optional<int> namedDescriptor(const QByteArray &path)
@@ -65,7 +65,7 @@ bool followLinks(QByteArray &target, std::optional<int> &fd, std::optional<struc
             st = found;
             return true;
         }
-        if (links == kMaxLinks) {
+        if (links == maxLinks) {
             errno = ELOOP;
             return false;
         }

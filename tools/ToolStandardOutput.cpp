@@ -2,6 +2,7 @@
 #include "ToolStandardOutput.h"
 
 #include "DescriptorWriter.h"
+#include "ToolExit.h"
 
 #include <QTextStream>
 #include <cerrno>
@@ -27,5 +28,5 @@ int finishToolStandardOutput(QTextStream &err, int status, bool close)
         return status;
     err << "orvanetool: standard output: " << out.failure() << '\n';
     err.flush();
-    return 2;
+    return ExitRefused;
 }

@@ -4,6 +4,7 @@
 // here so that the usage text knows it without the module.
 #include "ConverterModule.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 
 #include <QTextStream>
 
@@ -13,7 +14,7 @@ int runConverter(const QStringList &arguments)
     QTextStream err(stderr);
     const auto *module = static_cast<const ConverterModule *>(
         loadToolModule(ORVANE_CONVERTER_MODULE_PATH, ORVANE_CONVERTER_MODULE_ENTRY, "the converter", err));
-    return module ? module->run(arguments) : 2;
+    return module ? module->run(arguments) : ExitRefused;
 }
 
 const ToolCommand command("convert", "build a map from OpenStreetMap, Shapefile, GeoJSON or GeoPackage sources",

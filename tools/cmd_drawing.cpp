@@ -5,6 +5,7 @@
 #include "DrawingModule.h"
 #include "DrawingModuleLoader.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 
 #include <QTextStream>
 
@@ -15,11 +16,11 @@ int runDrawing(const QStringList &arguments)
     QTextStream err(stderr);
     const DrawingModule *module = loadDrawingModule(err);
     if (!module)
-        return 2;
+        return ExitRefused;
     const int status = module->run(name, arguments);
     if (status < 0) {
         err << "orvanetool: the drawing module has no command " << name << '\n';
-        return 2;
+        return ExitRefused;
     }
     return status;
 }

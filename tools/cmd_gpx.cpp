@@ -17,6 +17,7 @@
 #include "GpsPosition.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolOutput.h"
 #include "ToolTrack.h"
 #include "TrackFileReader.h"
@@ -27,13 +28,13 @@
 #include <QXmlStreamWriter>
 
 namespace {
-const char kGpxNamespace[] = "http://www.topografix.com/GPX/1/1";
-const char kTrackPointExtension[] = "http://www.garmin.com/xmlschemas/TrackPointExtension/v2";
-constexpr double kMetresSecondPerKnot = metresPerNauticalMile / 3600;
+const char gpxNamespace[] = "http://www.topografix.com/GPX/1/1";
+const char trackPointExtension[] = "http://www.garmin.com/xmlschemas/TrackPointExtension/v2";
+constexpr double metresSecondPerKnot = metresPerNauticalMile / 3600;
 
 void declareTrackPointExtension(QXmlStreamWriter &xml)
 {
-    xml.writeNamespace(QLatin1String(kTrackPointExtension), QStringLiteral("gpxtpx"));
+    xml.writeNamespace(QLatin1String(trackPointExtension), QStringLiteral("gpxtpx"));
 }
 
 // Speed (knots in the track, metres a second here, to the millimetre: whole
@@ -41,10 +42,10 @@ void declareTrackPointExtension(QXmlStreamWriter &xml)
 // it); the extension closes the point.
 void writeSpeedAndCourse(QXmlStreamWriter &xml, const GpsFix &fix)
 {
-    const QString ns = QLatin1String(kTrackPointExtension);
+    const QString ns = QLatin1String(trackPointExtension);
     xml.writeStartElement(QStringLiteral("extensions"));
     xml.writeStartElement(ns, QStringLiteral("TrackPointExtension"));
-    xml.writeTextElement(ns, QStringLiteral("speed"), QString::number(fix.speed * kMetresSecondPerKnot, 'f', 3));
+    xml.writeTextElement(ns, QStringLiteral("speed"), QString::number(fix.speed * metresSecondPerKnot, 'f', 3));
     xml.writeTextElement(ns, QStringLiteral("course"), QString::number(courseInCircle(fix.heading)));
     xml.writeEndElement();
     xml.writeEndElement();
@@ -96,7 +97,7 @@ int runGpx(const QStringList &arguments)
     const QString trackPath = parser.positionalArguments().constFirst();
     TrackFileReader reader;
     if (!openToolTrack(err, "gpx", trackPath, reader))
-        return 2;
+        return ExitRefused;
     // The document goes straight into the output (a temporary file for a
     // regular one), so that a track of any length takes no more memory than
     // a line; it replaces an old file only when whole.
@@ -106,9 +107,9 @@ int runGpx(const QStringList &arguments)
     QXmlStreamWriter xml(&output.device());
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
-    xml.writeDefaultNamespace(QLatin1String(kGpxNamespace));
+    xml.writeDefaultNamespace(QLatin1String(gpxNamespace));
     declareTrackPointExtension(xml);
-    xml.writeStartElement(QLatin1String(kGpxNamespace), QStringLiteral("gpx"));
+    xml.writeStartElement(QLatin1String(gpxNamespace), QStringLiteral("gpx"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
     xml.writeAttribute(QStringLiteral("creator"), QStringLiteral("orvanetool"));
     xml.writeStartElement(QStringLiteral("trk"));
@@ -131,7 +132,7 @@ int runGpx(const QStringList &arguments)
         return toolError(err, "gpx", output.error());
     reportLeftOut(err, withoutFix, "without a fix");
     reportLeftOut(err, outOfRange, "beyond 90 degrees of latitude or 180 of longitude");
-    return 0;
+    return ExitSuccess;
 }
 
 const ToolCommand command("gpx", "write a track file as GPX 1.1", runGpx);

@@ -8,6 +8,7 @@
 #include "OrvaneUtil.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolMap.h"
 #include "ToolStandardOutput.h"
 
@@ -137,9 +138,9 @@ int runInfo(const QStringList &arguments)
     OrvaneUtil util;
     OrvaneData data;
     if (loadToolMap(err, "info", path, util, data) != OrvaneData::LoadOk)
-        return 2;
+        return ExitRefused;
     writeMapJson(toolStandardOutput(), util, data, parser.isSet(features));
-    return 0;
+    return ExitSuccess;
 }
 
 const ToolCommand infoCommand("info", "print a map file as JSON ([--features] MAP)", runInfo);

@@ -12,6 +12,7 @@
 #include "NmeaDecoder.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolPath.h"
 #include "ToolStandardOutput.h"
 
@@ -25,7 +26,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr size_t kBlockSize = 64 * 1024;
+constexpr size_t blockSize = 64 * 1024;
 
 void writeOut(QByteArray &out)
 {
@@ -57,13 +58,13 @@ int runNmea(const QStringList &arguments)
     QByteArray out;
     const auto print = [&out](const GpsFix &fix) {
         appendFixJson(out, fix);
-        if (size_t(out.size()) >= kBlockSize)
+        if (size_t(out.size()) >= blockSize)
             writeOut(out);
     };
-    static char block[kBlockSize];
-    int status = 0;
+    static char block[blockSize];
+    int status = ExitSuccess;
     for (;;) {
-        const ssize_t got = ::read(fd, block, kBlockSize);
+        const ssize_t got = ::read(fd, block, blockSize);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -75,7 +76,7 @@ int runNmea(const QStringList &arguments)
             break;
         decoder.feed(block, got, print);
     }
-    if (status == 0)
+    if (status == ExitSuccess)
         decoder.finish(print);
     writeOut(out);
     if (!standardInput)

@@ -28,6 +28,7 @@
 #include "RoutingGraphFile.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolMap.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
@@ -165,7 +166,7 @@ int runRoute(const QStringList &arguments)
     OrvaneUtil util;
     OrvaneData data;
     if (loadToolMap(err, "route", mapPath, util, data) != OrvaneData::LoadOk)
-        return 2;
+        return ExitRefused;
     const QString graphPath = RoutingGraphFile::pathBeside(mapPath);
     QString error;
     const std::optional<RoutingGraph> graph = RoutingGraphFile::read(openablePath(graphPath), &error);
@@ -198,7 +199,7 @@ int runRoute(const QStringList &arguments)
             err << "orvanetool route: no " << routeProfileName(*profile) << " route: " << places[i + 1].option << " ("
                 << places[i + 1].given << ") lies in a part of the network that " << places[i].option << " ("
                 << places[i].given << ") cannot reach\n";
-            return 1;
+            return ExitNothingFound;
         }
         line.append(RouteLine::of(*graph, *profile, *path, places[i].snap, places[i + 1].snap));
     }
@@ -220,7 +221,7 @@ int runRoute(const QStringList &arguments)
     out.flush();
     if (out.status() != QTextStream::Ok)
         return toolError(err, "route", QStringLiteral("standard output cannot be written"));
-    return 0;
+    return ExitSuccess;
 }
 
 const ToolCommand command("route", "the shortest way between two places through the map's routing graph", runRoute);

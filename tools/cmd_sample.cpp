@@ -6,6 +6,7 @@
 #include "SampleMap.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolOutput.h"
 
 #include <QCommandLineParser>
@@ -30,7 +31,7 @@ int runSample(const QStringList &arguments)
     const QByteArray bytes = MapWriter::encode(data, &error);
     if (bytes.isEmpty() || !writeToolOutput(parser.value(out), bytes, &error))
         return toolError(err, "sample", error);
-    return 0;
+    return ExitSuccess;
 }
 
 const ToolCommand sampleCommand("sample", "write a small demonstration map (--out FILE)", runSample);

@@ -17,6 +17,7 @@
 #include "OrvaneUtil.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolMap.h"
 #include "ToolStandardOutput.h"
 
@@ -69,12 +70,12 @@ int runSearch(const QStringList &arguments)
     OrvaneUtil util;
     OrvaneData data;
     if (loadToolMap(err, "search", path, util, data) != OrvaneData::LoadOk)
-        return 2;
+        return ExitRefused;
 
     const QList<NameSearchResult> results = searchNames(data, util, *key);
     if (results.isEmpty()) {
         err << "No Result\n";
-        return 1;
+        return ExitNothingFound;
     }
     QTextStream out(&toolStandardOutput());
     out.setEncoding(QStringConverter::Utf8);
@@ -93,7 +94,7 @@ int runSearch(const QStringList &arguments)
             out << feature.id() << ':' << oneLine(layerName) << '\t' << oneLine(name) << '\n';
         }
     }
-    return 0;
+    return ExitSuccess;
 }
 
 const ToolCommand command("search", "list the features whose names hold a key", runSearch);

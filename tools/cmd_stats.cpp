@@ -6,6 +6,7 @@
 // speed, and the bounding box in degrees.
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolOutput.h"
 #include "ToolTrack.h"
 #include "TrackFileReader.h"
@@ -46,7 +47,7 @@ int runStats(const QStringList &arguments)
 
     TrackFileReader reader;
     if (!openToolTrack(err, "stats", parser.positionalArguments().constFirst(), reader))
-        return 2;
+        return ExitRefused;
     TrackStatistics statistics;
     GpsFix fix;
     while (reader.next(fix))
@@ -57,7 +58,7 @@ int runStats(const QStringList &arguments)
     QString error;
     if (!writeToolOutput(QStringLiteral("-"), json, &error))
         return toolError(err, "stats", error);
-    return 0;
+    return ExitSuccess;
 }
 
 const ToolCommand command("stats", "print figures of a track file as JSON", runStats);

@@ -16,6 +16,7 @@
 #include "RawPath.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
 #include "ToolTrack.h"
@@ -27,12 +28,12 @@
 #include <cstdio>
 
 namespace {
-constexpr qint64 kBlockSize = 64 * 1024;
+constexpr qint64 blockSize = 64 * 1024;
 
 // XML, by its first character, or by a UTF-16 byte order mark.
 bool looksLikeXml(QIODevice &in)
 {
-    const QByteArray start = in.peek(kBlockSize);
+    const QByteArray start = in.peek(blockSize);
     if (start.startsWith("\xff\xfe") || start.startsWith("\xfe\xff"))
         return true;
     qsizetype i = start.startsWith("\xef\xbb\xbf") ? 3 : 0;
@@ -51,9 +52,9 @@ bool readNmeaTrack(QIODevice &in, QByteArray &lines, QString &error)
         lines += formatTrackLine(fix);
         ++points;
     };
-    QByteArray block(kBlockSize, Qt::Uninitialized);
+    QByteArray block(blockSize, Qt::Uninitialized);
     for (;;) {
-        const qint64 got = in.read(block.data(), kBlockSize);
+        const qint64 got = in.read(block.data(), blockSize);
         if (got < 0) {
             error = QStringLiteral("cannot be read: ") + in.errorString();
             return false;
@@ -150,7 +151,7 @@ int runTrack(const QStringList &arguments)
     }
     if (!writeToolOutput(parser.value(out), lines, &error))
         return toolError(err, "track", error);
-    return 0;
+    return ExitSuccess;
 }
 
 const ToolCommand command("track", "make a track file from a GPX file or an NMEA log", runTrack);

@@ -11,6 +11,7 @@
 #include "PositionSource.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolStandardOutput.h"
 
 #include <QCommandLineParser>
@@ -20,7 +21,7 @@
 #include <memory>
 
 namespace {
-const char kName[] = "watch";
+const char name[] = "watch";
 
 std::optional<qint64> positiveNumber(const QCommandLineParser &parser, const QCommandLineOption &option, bool &bad)
 {
@@ -47,23 +48,23 @@ int runWatch(const QStringList &arguments)
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("End after S seconds."),
                                      QStringLiteral("S"));
     parser.addOptions({count, seconds});
-    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, kName))
+    if (const std::optional<int> status = parseToolArguments(parser, arguments, err, name))
         return *status;
     if (parser.positionalArguments().size() != 1)
-        return toolError(err, kName, QStringLiteral("give one SOURCE (orvanetool watch SOURCE)"));
+        return toolError(err, name, QStringLiteral("give one SOURCE (orvanetool watch SOURCE)"));
     bool bad = false;
     const std::optional<qint64> maxFixes = positiveNumber(parser, count, bad);
     const std::optional<qint64> maxSeconds = positiveNumber(parser, seconds, bad);
     if (bad)
-        return toolError(err, kName, QStringLiteral("--count and --seconds take a whole number from 1"));
+        return toolError(err, name, QStringLiteral("--count and --seconds take a whole number from 1"));
     const QString text = parser.positionalArguments().constFirst();
     QString error;
     const std::optional<GpsSource> source = GpsSource::parse(text, error);
     if (!source)
-        return toolError(err, kName, error);
+        return toolError(err, name, error);
 
     std::unique_ptr<PositionSource> link(PositionSource::create(*source));
-    int status = 0;
+    int status = ExitSuccess;
     qint64 fixes = 0;
     bool everUp = false;
     bool lossSaid = false;
@@ -77,20 +78,20 @@ int runWatch(const QStringList &arguments)
         DescriptorWriter &out = toolStandardOutput();
         out.write(line);
         if (!out.flushBuffer()) {
-            finish(2); // the closing check of standard output says why
+            finish(ExitRefused); // the closing check of standard output says why
             return;
         }
         if (maxFixes && ++fixes >= *maxFixes)
-            finish(0);
+            finish(ExitSuccess);
     });
     QObject::connect(link.get(), &PositionSource::linkUp, [&] { everUp = true; });
     QObject::connect(link.get(), &PositionSource::attemptFailed, [&](const QString &reason, bool) {
         if (!everUp)
-            finish(toolError(err, kName, QStringLiteral("cannot reach %1: %2").arg(text, reason)));
+            finish(toolError(err, name, QStringLiteral("cannot reach %1: %2").arg(text, reason)));
     });
     QObject::connect(link.get(), &PositionSource::linkLost, [&] {
         if (source->kind == GpsSource::Replay) {
-            finish(0);
+            finish(ExitSuccess);
             return;
         }
         if (!lossSaid) {
@@ -102,7 +103,7 @@ int runWatch(const QStringList &arguments)
     QTimer deadline;
     if (maxSeconds) {
         deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [&] { finish(0); });
+        QObject::connect(&deadline, &QTimer::timeout, [&] { finish(ExitSuccess); });
         deadline.start(int(qMin<qint64>(*maxSeconds * 1000, 2000000000)));
     }
     // Started from the loop, so that a failure at once still ends it.
@@ -111,5 +112,5 @@ int runWatch(const QStringList &arguments)
     return status;
 }
 
-const ToolCommand command(kName, "print the fixes of gpsd, a receiver or a log replay as JSON lines", runWatch);
+const ToolCommand command(name, "print the fixes of gpsd, a receiver or a log replay as JSON lines", runWatch);
 } // namespace

@@ -6,6 +6,7 @@
 #include "DrawingModuleLoader.h"
 #include "ToolArguments.h"
 #include "ToolCommand.h"
+#include "ToolExit.h"
 #include "ToolPath.h"
 #include "ToolStandardOutput.h"
 
@@ -63,20 +64,20 @@ int dispatch(QStringList args)
     QTextStream err(stderr);
     if (args.isEmpty()) {
         err << "orvanetool: no command given (orvanetool --help lists them)\n";
-        return 2;
+        return ExitRefused;
     }
     const QString first = args.takeFirst();
     if (first == QLatin1String("--help") || first == QLatin1String("-h") || (first == QLatin1String("help") && args.isEmpty())) {
         printUsage(out);
-        return 0;
+        return ExitSuccess;
     }
     if (first == QLatin1String("--version")) {
         out << toolVersionLine() << '\n';
-        return 0;
+        return ExitSuccess;
     }
     if (first == QLatin1String("help")) {
         if (args.size() == 1 && answeredWithoutConverter(args.first(), err))
-            return 2;
+            return ExitRefused;
         ToolCommand *command = args.size() == 1 ? findCommand(args.first()) : nullptr;
         if (!command)
             return toolError(err, "help", QStringLiteral("give one command (orvanetool --help lists them)"));
@@ -85,9 +86,9 @@ int dispatch(QStringList args)
     if (ToolCommand *command = findCommand(first))
         return runCommand(*command, args);
     if (answeredWithoutConverter(first, err))
-        return 2;
+        return ExitRefused;
     err << "orvanetool: unknown command '" << first << "' (orvanetool --help lists them)\n";
-    return 2;
+    return ExitRefused;
 }
 } // namespace
 
@@ -124,7 +125,7 @@ int main(int argc, char **argv)
         QTextStream err(stderr);
         const DrawingModule *module = loadDrawingModule(err);
         if (!module)
-            return 2;
+            return ExitRefused;
         app.reset(module->startApplication(qtArgc, argv));
     } else {
         app = std::make_unique<QCoreApplication>(qtArgc, argv);

@@ -8,7 +8,8 @@
 // latitude (WGS 84).
 constexpr qint32 mapUnitsPerDegree = 10000000;
 // One map unit in degrees, for texts and reports. x * 1e-7 and x / 1e7 can
-// differ in the last bit, so each place keeps the form it was written with.
+// differ in the last bit, and the texts depend on the form each place uses:
+// one is never exchanged for the other.
 constexpr double degreesPerMapUnit = 1e-7;
 // One degree of longitude along the equator (WGS 84), in metres.
 constexpr double metresPerDegree = 111319.49;

@@ -11,8 +11,8 @@
 namespace {
 // The labels differ on purpose: the byte-string forms say "O K", the form for
 // Latin-1-held GBK strings says "OK".
-const char kSpacedLabel[] = "O K";
-const char kPlainLabel[] = "OK";
+const char spacedLabel[] = "O K";
+const char plainLabel[] = "OK";
 
 void showBox(const QString &text, const QString &label, QWidget *parent)
 {
@@ -29,13 +29,13 @@ void OrvaneUtil::showMsg(const char *text, QWidget *parent) const
 
 void OrvaneUtil::showMsg(const QByteArray &text, QWidget *parent) const
 {
-    showBox(decodeGbk(codec, text), decodeGbk(codec, kSpacedLabel), parent);
+    showBox(decodeGbk(codec, text), decodeGbk(codec, spacedLabel), parent);
 }
 
 void OrvaneUtil::showMsg(QString *latin1Gbk, QWidget *parent) const
 {
     const QByteArray bytes = latin1Gbk ? latin1Gbk->toLatin1() : QByteArray();
-    showBox(decodeGbk(codec, bytes), decodeGbk(codec, kPlainLabel), parent);
+    showBox(decodeGbk(codec, bytes), decodeGbk(codec, plainLabel), parent);
 }
 
 void OrvaneUtil::showMsg(int value, QWidget *parent) const
@@ -55,5 +55,5 @@ void OrvaneUtil::showMsg(double value, QWidget *parent) const
 
 void OrvaneUtil::showUnicodeMsg(const QString &text, QWidget *parent) const
 {
-    showBox(text, decodeGbk(codec, kSpacedLabel), parent);
+    showBox(text, decodeGbk(codec, spacedLabel), parent);
 }

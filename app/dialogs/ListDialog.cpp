@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kTitleHeight = 30; // pixels
-constexpr int kButtonHeight = 30; // pixels
+constexpr int titleHeight = 30; // pixels
+constexpr int buttonHeight = 30; // pixels
 } // namespace
 
 ListDialog::ListDialog(QWidget *parent, const char *name, int modal, unsigned int flags)
@@ -30,19 +30,19 @@ void ListDialog::addTitleAndList(const char *gbkTitle)
 {
     auto *title = new QLabel(decodeGbk(codec, gbkTitle), this);
     title->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    title->resize(dlgWidth, kTitleHeight);
+    title->resize(dlgWidth, titleHeight);
     title->move(0, 0);
 
     listBox = new QListWidget(this);
-    listBox->resize(dlgWidth, dlgHeight - kTitleHeight - kButtonHeight);
-    listBox->move(0, kTitleHeight);
+    listBox->resize(dlgWidth, dlgHeight - titleHeight - buttonHeight);
+    listBox->move(0, titleHeight);
 }
 
 QPushButton *ListDialog::addBottomButton(const char *gbkLabel, int x, int width)
 {
     auto *button = new QPushButton(decodeGbk(codec, gbkLabel), this);
-    button->resize(width, kButtonHeight);
-    button->move(x, dlgHeight - kButtonHeight);
+    button->resize(width, buttonHeight);
+    button->move(x, dlgHeight - buttonHeight);
     return button;
 }
 

@@ -32,7 +32,7 @@ void OrvaneSelectBTGPS::init()
     // from the file just before (a device line's address holds its ":", so is
     // never empty), and the file is not read a second time.
     if (names && addrs)
-        for (int n = 0; n < kScanTableSize && !addrs[n].isEmpty(); ++n)
+        for (int n = 0; n < scanTableSize && !addrs[n].isEmpty(); ++n)
             listBox->addItem(decodeGbk(codec, names[n].toLatin1()));
 
     const int third = dlgWidth / 3;

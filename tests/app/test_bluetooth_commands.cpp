@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 namespace {
-const QByteArray kDemoAddress = "00:0B:0D:88:A1:5C";
+const QByteArray demoAddress = "00:0B:0D:88:A1:5C";
 
 QStringList rows(QListWidget *list)
 {
@@ -191,7 +191,7 @@ void TestBluetoothCommands::firstPressScansAndConnectsTheChoice()
     QCOMPARE(f.seen.waitBoxes, QStringList{QStringLiteral("Search GPS.Wait30sec 300")});
     QCOMPARE(f.seen.lists, QList<QStringList>{{QStringLiteral("Demo GPS\n")}});
     QCOMPARE(f.window.helpShown, 0);
-    QCOMPARE(f.window.btAddrs[0], QStringLiteral("\t") + QString::fromLatin1(kDemoAddress));
+    QCOMPARE(f.window.btAddrs[0], QStringLiteral("\t") + QString::fromLatin1(demoAddress));
     QCOMPARE(f.window.btNames[0], QStringLiteral("Demo GPS\n"));
     QVERIFY(QFile::exists(f.scanFile())); // kept for the next press
     QCOMPARE(f.programs().count(QStringLiteral("bton")), 1); // the stack was up: no second bring-up
@@ -207,7 +207,7 @@ void TestBluetoothCommands::firstPressScansAndConnectsTheChoice()
 
     // rfcomm runs in the background on the device path the serial poll opens,
     // in a session of its own, without a terminal.
-    QTRY_COMPARE(f.rfcommCalls(), QList<QStringList>{f.connectTo(kDemoAddress)});
+    QTRY_COMPARE(f.rfcommCalls(), QList<QStringList>{f.connectTo(demoAddress)});
     QTRY_VERIFY(demoRfcommProcess(f.root) > 0);
     const qint64 rfcomm = demoRfcommProcess(f.root);
     const QList<qint64> own = sessionAndTerminal(QCoreApplication::applicationPid());
@@ -226,7 +226,7 @@ void TestBluetoothCommands::firstPressScansAndConnectsTheChoice()
     QCOMPARE(f.seen.waitBoxes.last(), QStringLiteral("BluetoothActivate 20sec 200"));
     const QString stop = f.tools.toolFolder() + QStringLiteral("/etc/init.d/killpid");
     QVERIFY(f.tools.calls().contains(QStringList({stop, QString::number(rfcomm)})));
-    QTRY_COMPARE(f.rfcommCalls(), QList<QStringList>{f.connectTo(kDemoAddress)});
+    QTRY_COMPARE(f.rfcommCalls(), QList<QStringList>{f.connectTo(demoAddress)});
     QTRY_VERIFY(demoRfcommProcess(f.root) > 0 && demoRfcommProcess(f.root) != rfcomm);
     QTRY_VERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(rfcomm)));
 

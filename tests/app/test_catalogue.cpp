@@ -19,8 +19,8 @@
 #include <functional>
 
 namespace {
-const QString kDisk = QStringLiteral("/diska/MyPrograms/");
-const QString kCard = QStringLiteral("/mmc/mmca1/Maps/");
+const QString diskFolder = QStringLiteral("/diska/MyPrograms/");
+const QString cardFolder = QStringLiteral("/mmc/mmca1/Maps/");
 
 // Picks `row` in the map list and presses OK. `before` runs first, while the
 // list is on screen; `shown` receives the rows' texts.
@@ -57,10 +57,10 @@ struct Catalogue
     explicit Catalogue(bool withCard = true)
     {
         for (const char *name : {"b", "a", "C"})
-            place(kDisk + name + ".mapdata", QByteArray("Map ") + name);
+            place(diskFolder + name + ".mapdata", QByteArray("Map ") + name);
         if (withCard)
             for (const char *name : {"z", "Y"})
-                place(kCard + name + ".mapdata", QByteArray("Card ") + name);
+                place(cardFolder + name + ".mapdata", QByteArray("Card ") + name);
     }
     void place(const QString &phonePath, const QByteArray &title) const
     {
@@ -111,11 +111,11 @@ void TestCatalogue::rowOpensItsFile_data()
     QTest::addColumn<bool>("card");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("file");
-    QTest::newRow("disk, first by name") << true << 0 << kDisk + "a.mapdata";
-    QTest::newRow("disk, capital C last") << true << 2 << kDisk + "C.mapdata";
-    QTest::newRow("card's first follows disk's last") << true << 3 << kCard + "Y.mapdata";
-    QTest::newRow("card's last") << true << 4 << kCard + "z.mapdata";
-    QTest::newRow("no card folder") << false << 2 << kDisk + "C.mapdata";
+    QTest::newRow("disk, first by name") << true << 0 << diskFolder + "a.mapdata";
+    QTest::newRow("disk, capital C last") << true << 2 << diskFolder + "C.mapdata";
+    QTest::newRow("card's first follows disk's last") << true << 3 << cardFolder + "Y.mapdata";
+    QTest::newRow("card's last") << true << 4 << cardFolder + "z.mapdata";
+    QTest::newRow("no card folder") << false << 2 << diskFolder + "C.mapdata";
 }
 
 void TestCatalogue::rowOpensItsFile()
@@ -223,7 +223,7 @@ void TestCatalogue::laterOpeningReleasesTheOldMapFirst()
     QByteArrayList pathAtRelease;
     connect(w.data->file, &QObject::destroyed, this, [&] { pathAtRelease << w.data->path; });
     w.open(3);
-    QCOMPARE(pathAtRelease, QByteArrayList{maps.raw(kDisk + "b.mapdata")});
+    QCOMPARE(pathAtRelease, QByteArrayList{maps.raw(diskFolder + "b.mapdata")});
     QCOMPARE(w.loadState, 1);
     QCOMPARE(w.data->title, QByteArray("Card Y"));
 }
@@ -233,9 +233,9 @@ void TestCatalogue::listingChangedWhileShown_data()
     QTest::addColumn<QString>("change"); // made while the list is on screen
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("file"); // what row showed
-    QTest::newRow("file added before the chosen one") << "add 0.mapdata" << 1 << kDisk + "b.mapdata";
-    QTest::newRow("file removed before the chosen one") << "remove a.mapdata" << 2 << kDisk + "C.mapdata";
-    QTest::newRow("last file removed") << "remove z.mapdata" << 4 << kCard + "z.mapdata";
+    QTest::newRow("file added before the chosen one") << "add 0.mapdata" << 1 << diskFolder + "b.mapdata";
+    QTest::newRow("file removed before the chosen one") << "remove a.mapdata" << 2 << diskFolder + "C.mapdata";
+    QTest::newRow("last file removed") << "remove z.mapdata" << 4 << cardFolder + "z.mapdata";
 }
 
 void TestCatalogue::listingChangedWhileShown()
@@ -248,9 +248,9 @@ void TestCatalogue::listingChangedWhileShown()
     const QString target = change.section(' ', 1);
     chooseRow(row, [&] {
         if (change.startsWith("add"))
-            maps.place(kDisk + target, "Newcomer");
+            maps.place(diskFolder + target, "Newcomer");
         else
-            QVERIFY(QFile::remove(maps.full((target.startsWith('z') ? kCard : kDisk) + target)));
+            QVERIFY(QFile::remove(maps.full((target.startsWith('z') ? cardFolder : diskFolder) + target)));
     });
     QStringList boxes;
     if (change == "remove z.mapdata") { // the chosen file itself is gone: it fails to open
@@ -285,7 +285,7 @@ void TestCatalogue::failedLoadThenRetry()
     QFETCH(bool, mapOpenBefore);
     QFETCH(QString, then);
     Catalogue maps;
-    const QString bad = kDisk + "a0.mapdata"; // row 1, after a.mapdata
+    const QString bad = diskFolder + "a0.mapdata"; // row 1, after a.mapdata
     if (broken == "folder") {
         QVERIFY(maps.root.mkdir(bad));
     } else {
@@ -331,7 +331,7 @@ void TestCatalogue::failedLoadThenRetry()
 void TestCatalogue::mapNamedInGbkOpens()
 {
     Catalogue maps(false);
-    const QByteArray path = maps.root.placeRaw(kDisk, "\xb5\xd8\xcd\xbc.mapdata"); // 地图
+    const QByteArray path = maps.root.placeRaw(diskFolder, "\xb5\xd8\xcd\xbc.mapdata"); // 地图
     QVERIFY(writeRawFile(path, tinyMapBytes("Ditu")));
     Window w;
     QStringList shown;

@@ -25,9 +25,9 @@
 #include <sys/stat.h>
 
 namespace {
-const char kMaps[] = "/diska/MyPrograms";
-const char kCardMaps[] = "/mmc/mmca1/Maps";
-const char kTracks[] = "/diska/MyPrograms";
+const char diskMaps[] = "/diska/MyPrograms";
+const char cardMaps[] = "/mmc/mmca1/Maps";
+const char tracksDir[] = "/diska/MyPrograms";
 
 QTextCodec *gbk()
 {
@@ -86,8 +86,8 @@ public:
     TempDeviceRoot root;
     OrvaneUtil util;
     QString scanPath;
-    QString names[kScanTableSize];
-    QString addrs[kScanTableSize];
+    QString names[scanTableSize];
+    QString addrs[scanTableSize];
 
     Fixture() { util.setQTextCodec(gbk()); }
 
@@ -95,8 +95,8 @@ public:
     {
         auto d = std::make_unique<OrvaneSelectData>(nullptr, "SelectData", 1, 0);
         d->resize(192, 256);
-        d->setParam(192, 256, gbk(), &util, root.path() + kMaps,
-                    root.path() + kCardMaps, QStringLiteral("*.mapdata"));
+        d->setParam(192, 256, gbk(), &util, root.path() + diskMaps,
+                    root.path() + cardMaps, QStringLiteral("*.mapdata"));
         d->init();
         return d;
     }
@@ -104,7 +104,7 @@ public:
     {
         auto d = std::make_unique<DigSelectGPSLog>(nullptr, "SelectGPSLog", 1, 0);
         d->resize(192, 256);
-        d->setParam(192, 256, gbk(), &util, root.path() + kTracks, QStringLiteral("*.txt"));
+        d->setParam(192, 256, gbk(), &util, root.path() + tracksDir, QStringLiteral("*.txt"));
         d->init();
         return d;
     }
@@ -199,7 +199,7 @@ void TestDialogs::mapListWithoutCard()
 {
     Fixture f;
     f.placeMaps();
-    QVERIFY(QDir(f.root.path() + kCardMaps).removeRecursively());
+    QVERIFY(QDir(f.root.path() + cardMaps).removeRecursively());
     auto d = f.mapDialog();
     QCOMPARE(d->listBox->count(), 4);
     QCOMPARE(d->entries().last().path, QFile::encodeName(f.root.path() + "/diska/MyPrograms/C.mapdata"));
@@ -295,13 +295,13 @@ void TestDialogs::deviceList()
     file.close();
     // The tables as the window fills them from the file: the dialog shows a
     // row for each entry with an address, and does not read the file again.
-    for (int i = 0; i < kScanTableSize; ++i) {
+    for (int i = 0; i < scanTableSize; ++i) {
         f.names[i] = QString::fromLatin1(i == 1 ? QByteArray("\xb5\xe7 GPS\n") : "Name " + QByteArray::number(i));
         f.addrs[i] = i < deviceLines ? QStringLiteral("\t00:11:22:33:44:%1").arg(10 + i) : QString();
     }
 
     auto d = f.deviceDialog();
-    const int shown = qMin(deviceLines, kScanTableSize);
+    const int shown = qMin(deviceLines, scanTableSize);
     QCOMPARE(d->listBox->count(), shown);
     QCOMPARE(d->listBox->item(0)->text(), QStringLiteral("Name 0"));
     QCOMPARE(d->listBox->item(1)->text(), gbk()->toUnicode("\xb5\xe7 GPS\n")); // names are GBK bytes
@@ -316,7 +316,7 @@ void TestDialogs::trackList()
     const QByteArray guiji = "\xb9\xec\xbc\xa3.txt"; // 轨迹.txt in GBK
     for (const QByteArray &name : {QByteArray("20260105.txt"), QByteArray("b.txt"), QByteArray("C.txt"),
                                    QByteArray(".hidden.txt"), QByteArray("map.mapdata"), guiji})
-        QVERIFY(writeRawFile(f.root.placeRaw(kTracks, name), "123519,230394,115166646,481172995,22,84,545\n"));
+        QVERIFY(writeRawFile(f.root.placeRaw(tracksDir, name), "123519,230394,115166646,481172995,22,84,545\n"));
     QVERIFY(f.root.mkdir(QStringLiteral("/diska/MyPrograms/dir.txt")));
 
     auto d = f.trackDialog();
@@ -325,7 +325,7 @@ void TestDialogs::trackList()
     QCOMPARE(expected.last(), QString::fromUtf8("\xe8\xbd\xa8\xe8\xbf\xb9.txt"));
     QCOMPARE(rows(d->listBox), expected);
     QCOMPARE(d->entries().size(), expected.size());
-    QCOMPARE(d->entries().at(4).path, f.root.placeRaw(kTracks, guiji));
+    QCOMPARE(d->entries().at(4).path, f.root.placeRaw(tracksDir, guiji));
     QCOMPARE(runDialog(d.get(), {4, {QStringLiteral("OK  ")}}), 104);
 }
 
@@ -336,12 +336,12 @@ void TestDialogs::mapListGbkNames()
     Fixture f;
     const QByteArray ditu = "\xb5\xd8\xcd\xbc.mapdata"; // 地图
     const QByteArray wu = "\xce\xde.mapdata";             // 无: empty, no title
-    QVERIFY(writeRawFile(f.root.placeRaw(kMaps, wu), QByteArray()));
-    QVERIFY(writeRawFile(f.root.placeRaw(kMaps, ditu), tinyMapBytes("Ditu")));
+    QVERIFY(writeRawFile(f.root.placeRaw(diskMaps, wu), QByteArray()));
+    QVERIFY(writeRawFile(f.root.placeRaw(diskMaps, ditu), tinyMapBytes("Ditu")));
     QVERIFY(writeTinyMap(f.root.place(QStringLiteral("/diska/MyPrograms/z.mapdata")), "Zed"));
     auto d = f.mapDialog();
     QCOMPARE(rows(d->listBox), (QStringList{QStringLiteral("Zed"), QStringLiteral("Ditu"), gbk()->toUnicode(wu)}));
-    QCOMPARE(d->entries().at(1).path, f.root.placeRaw(kMaps, ditu));
+    QCOMPARE(d->entries().at(1).path, f.root.placeRaw(diskMaps, ditu));
     QCOMPARE(d->entries().at(2).name, wu);
     QCOMPARE(runDialog(d.get(), {1, {QStringLiteral("OK  ")}}), 101);
 }

@@ -19,7 +19,7 @@
 Q_DECLARE_METATYPE(GpsFix)
 
 namespace {
-const QColor kBlue(0, 0, 255), kRed(255, 0, 0), kGrey(128, 128, 128), kBlack(0, 0, 0);
+const QColor blue(0, 0, 255), red(255, 0, 0), grey(128, 128, 128), black(0, 0, 0);
 
 struct MapWindow : TinyMapWindow
 {
@@ -88,29 +88,29 @@ private slots:
         QCOMPARE(w.gpsLat, 39 * 10000000 + 18 * 166666);
         QVERIFY(w.centredOnFix == 1);
         auto [ring, arrow] = w.marker();
-        QVERIFY(ring == kBlue || ring == kRed);
-        QCOMPARE(arrow, kBlue);
-        QVERIFY(w.panelValuePixels(kBlack) > 0);
-        QCOMPARE(w.panelValuePixels(kGrey), 0);
+        QVERIFY(ring == blue || ring == red);
+        QCOMPARE(arrow, blue);
+        QVERIFY(w.panelValuePixels(black) > 0);
+        QCOMPARE(w.panelValuePixels(grey), 0);
 
         w.now += 9999;
         w.checkFreshness();
-        QCOMPARE(w.marker().second, kBlue);
+        QCOMPARE(w.marker().second, blue);
         w.now += 1;
         w.checkFreshness();
         std::tie(ring, arrow) = w.marker();
-        QCOMPARE(ring, kGrey);
-        QCOMPARE(arrow, kGrey);
-        QCOMPARE(w.panelValuePixels(kBlack), 0);
-        QVERIFY(w.panelValuePixels(kGrey) > 0);
+        QCOMPARE(ring, grey);
+        QCOMPARE(arrow, grey);
+        QCOMPARE(w.panelValuePixels(black), 0);
+        QVERIFY(w.panelValuePixels(grey) > 0);
 
         QVERIFY(fixes.wait(3000)); // the next position restores the look
         std::tie(ring, arrow) = w.marker();
-        QVERIFY(ring == kBlue || ring == kRed);
-        QCOMPARE(arrow, kBlue);
+        QVERIFY(ring == blue || ring == red);
+        QCOMPARE(arrow, blue);
 
         QVERIFY(lost.wait(3000)); // the end of the log: grey at once
-        QCOMPARE(w.marker().first, kGrey);
+        QCOMPARE(w.marker().first, grey);
     }
 
     // The phone's road keeps its look: without a source nothing turns grey.
@@ -124,7 +124,7 @@ private slots:
         w.handleFix(fix);
         w.now += 60000;
         w.checkFreshness();
-        QCOMPARE(w.marker().second, kBlue);
+        QCOMPARE(w.marker().second, blue);
     }
 
     // A recording from a replayed capture holds the lines orvanetool track

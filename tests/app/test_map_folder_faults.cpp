@@ -20,8 +20,8 @@
 #include <unistd.h>
 
 namespace {
-const QString kDisk = QStringLiteral("/diska/MyPrograms/");
-constexpr int kMaps = 4990;
+const QString diskFolder = QStringLiteral("/diska/MyPrograms/");
+constexpr int mapCount = 4990;
 
 QByteArray mapTitle(int i)
 {
@@ -54,8 +54,8 @@ struct HostileFolder
 
     HostileFolder()
     {
-        folder = root.place(kDisk + "m0000.mapdata").section(u'/', 0, -2);
-        for (int i = 0; i < kMaps; ++i)
+        folder = root.place(diskFolder + "m0000.mapdata").section(u'/', 0, -2);
+        for (int i = 0; i < mapCount; ++i)
             QVERIFY(writeTinyMap(folder + QStringLiteral("/m%1.mapdata").arg(i, 4, 10, QChar(u'0')), mapTitle(i), 1));
         const QByteArray dir = QFile::encodeName(folder) + '/';
         const auto at = [&dir](const char *name) { return QByteArray(dir + name); };
@@ -96,7 +96,7 @@ void TestMapFolderFaults::listsAndOpensTheChosenEntry_data()
     QTest::addColumn<QString>("title");   // the row to pick
     QTest::addColumn<QByteArray>("opens"); // the title of the map then open; empty: the load fails
     QTest::newRow("a map among thousands") << QString::fromLatin1(mapTitle(4321)) << mapTitle(4321);
-    QTest::newRow("the last map") << QString::fromLatin1(mapTitle(kMaps - 1)) << mapTitle(kMaps - 1);
+    QTest::newRow("the last map") << QString::fromLatin1(mapTitle(mapCount - 1)) << mapTitle(mapCount - 1);
     QTest::newRow("a link to a map") << QString::fromLatin1(mapTitle(7)) << mapTitle(7);
     QTest::newRow("a GBK name") << QString::fromUtf8("北京") << QByteArray("\xb1\xb1\xbe\xa9");
     QTest::newRow("a folder named like a map") << "folder.mapdata" << QByteArray();
@@ -136,7 +136,7 @@ void TestMapFolderFaults::listsAndOpensTheChosenEntry()
     QVERIFY(rows.contains("Locked") || rows.contains("locked.mapdata")); // root reads it all the same
     QCOMPARE(rows.count(QString::fromLatin1(mapTitle(7))), 2); // the map and the link to it
     QVERIFY(rows.contains(QString::fromUtf8("北京")));
-    for (int i = 0; i < kMaps; i += 499)
+    for (int i = 0; i < mapCount; i += 499)
         QVERIFY2(rows.contains(QString::fromLatin1(mapTitle(i))), mapTitle(i).constData());
 
     if (opens.isEmpty()) {

@@ -13,16 +13,16 @@
 #include <climits>
 
 namespace {
-const QColor kSentinel(10, 200, 10); // what the window had before this paint
-const QColor kMapGrey(128, 128, 128);
-const QColor kRed(Qt::red), kBlue(Qt::blue), kWhite(Qt::white);
+const QColor sentinel(10, 200, 10); // what the window had before this paint
+const QColor mapGrey(128, 128, 128);
+const QColor red(Qt::red), blue(Qt::blue), white(Qt::white);
 
 // Hands the view an empty store and a map picture of one colour: the window
 // then paints as with an open map, and the map shows wherever nothing covers it.
 void openPlainMap(OrvaneUI &w)
 {
     w.core->setData(w.data, w.util, &w);
-    w.core->mapImage.fill(kMapGrey);
+    w.core->mapImage.fill(mapGrey);
     w.core->needRedraw = false; // keep the plain picture
     w.loadState = 1;
 }
@@ -32,9 +32,9 @@ struct Window : OrvaneUI
 {
     Window()
     {
-        QPalette white = palette();
-        white.setColor(QPalette::Window, Qt::white);
-        setPalette(white);
+        QPalette windowPalette = palette();
+        windowPalette.setColor(QPalette::Window, Qt::white);
+        setPalette(windowPalette);
     }
 };
 
@@ -42,7 +42,7 @@ struct Window : OrvaneUI
 QImage paint(OrvaneUI &w)
 {
     QImage image(240, 320, QImage::Format_RGB32);
-    image.fill(kSentinel);
+    image.fill(sentinel);
     w.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
 }
@@ -147,11 +147,11 @@ void TestPaint::statusPanel()
     w.gpsLong = gpsLong;
     w.gpsLat = gpsLat;
     const QImage image = paint(w);
-    QCOMPARE(countInRow(image, 242, 0, 239, kBlue), panel ? 240 : 0);
-    QCOMPARE(countInRow(image, 243, 0, 239, kBlue), panel ? 240 : 0);
-    QCOMPARE(image.pixelColor(120, 241), mapOpen ? kMapGrey : kWhite);
+    QCOMPARE(countInRow(image, 242, 0, 239, blue), panel ? 240 : 0);
+    QCOMPARE(countInRow(image, 243, 0, 239, blue), panel ? 240 : 0);
+    QCOMPARE(image.pixelColor(120, 241), mapOpen ? mapGrey : white);
     // Bottom-right corner of the panel: white panel, or the map showing through.
-    const QColor corner = panel || !mapOpen ? kWhite : kMapGrey;
+    const QColor corner = panel || !mapOpen ? white : mapGrey;
     QCOMPARE(image.pixelColor(239, 293), corner);
     QCOMPARE(image.pixelColor(0, 244), corner);
     if (panel) // the texts are there, black on white
@@ -172,7 +172,7 @@ void TestPaint::statusPanelTexts()
     const QImage got = paint(w);
 
     QImage expected(240, 320, QImage::Format_RGB32);
-    expected.fill(kWhite);
+    expected.fill(white);
     {
         QPainter p(&expected);
         p.setFont(w.mainFont);
@@ -215,11 +215,11 @@ void TestPaint::recBlinksWithThePhase()
     const bool box = recording == 1 && blinkPhase == 1;
     // Corners of the box (198,246) 38x15, outside the text.
     for (const QPoint p : {QPoint(198, 246), QPoint(235, 246), QPoint(198, 260), QPoint(235, 260)})
-        QCOMPARE(image.pixelColor(p), box ? kRed : kWhite);
-    QCOMPARE(image.pixelColor(197, 246), kWhite);
-    QCOMPARE(image.pixelColor(236, 246), kWhite);
+        QCOMPARE(image.pixelColor(p), box ? red : white);
+    QCOMPARE(image.pixelColor(197, 246), white);
+    QCOMPARE(image.pixelColor(236, 246), white);
     if (box) // white text inside the red box
-        QVERIFY(anyInRect(image, QRect(200, 247, 35, 13), kWhite));
+        QVERIFY(anyInRect(image, QRect(200, 247, 35, 13), white));
 }
 
 void TestPaint::markerOnlyWithAMap_data()
@@ -252,7 +252,7 @@ void TestPaint::markerOnlyWithAMap()
     QVERIFY2(QRect(20, 20, 200, 200).contains(at), qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
     const QImage image = paint(w);
     const QRect ring(at.x() - 12, at.y() - 12, 25, 25);
-    const QColor ringColour = blinkPhase == 1 ? kBlue : kRed;
+    const QColor ringColour = blinkPhase == 1 ? blue : red;
     QCOMPARE(anyInRect(image, ring, ringColour), mapOpen);
     if (mapOpen) // the outer circle passes left of the point, clear of the arrow (heading 0: up)
         QCOMPARE(image.pixelColor(at.x() - 12, at.y()), ringColour);
@@ -284,17 +284,17 @@ void TestPaint::loadingBars()
     w.data->layersRead = layersRead;
     const QImage image = paint(w);
     // Row 134 is the bars' top row, above any glyph of the texts.
-    QCOMPARE(countInRow(image, 134, 10, 229, kBlue), blueWidth);
-    QCOMPARE(countInRow(image, 134, 10, 229, kRed), 220 - blueWidth);
-    QCOMPARE(countInRow(image, 134, 10, 9 + blueWidth, kBlue), blueWidth); // blue from the left
-    QCOMPARE(image.pixelColor(9, 134), kWhite);
-    QCOMPARE(image.pixelColor(230, 134), kWhite);
-    QCOMPARE(image.pixelColor(120, 133), kWhite);
-    QCOMPARE(image.pixelColor(120, 160), kWhite);
-    QCOMPARE(image.pixelColor(12, 159), blueWidth > 0 ? kBlue : kRed);
+    QCOMPARE(countInRow(image, 134, 10, 229, blue), blueWidth);
+    QCOMPARE(countInRow(image, 134, 10, 229, red), 220 - blueWidth);
+    QCOMPARE(countInRow(image, 134, 10, 9 + blueWidth, blue), blueWidth); // blue from the left
+    QCOMPARE(image.pixelColor(9, 134), white);
+    QCOMPARE(image.pixelColor(230, 134), white);
+    QCOMPARE(image.pixelColor(120, 133), white);
+    QCOMPARE(image.pixelColor(120, 160), white);
+    QCOMPARE(image.pixelColor(12, 159), blueWidth > 0 ? blue : red);
     // "Opening " left of x 92 and the title text right of it, in white.
-    QVERIFY(anyInRect(image, QRect(20, 137, 70, 20), kWhite));
-    QVERIFY(anyInRect(image, QRect(92, 137, 130, 20), kWhite));
+    QVERIFY(anyInRect(image, QRect(20, 137, 70, 20), white));
+    QVERIFY(anyInRect(image, QRect(92, 137, 130, 20), white));
 }
 
 void TestPaint::loadingTexts()
@@ -308,7 +308,7 @@ void TestPaint::loadingTexts()
     const QImage got = paint(w);
 
     QImage expected(240, 320, QImage::Format_RGB32);
-    expected.fill(kWhite);
+    expected.fill(white);
     {
         QPainter p(&expected);
         p.setFont(orvaneFont(18));
@@ -332,24 +332,24 @@ void TestPaint::pictures()
     QImage image = paint(w);
     QCOMPARE(image.pixelColor(8, 15), magenta);
     QCOMPARE(image.pixelColor(27, 44), magenta);
-    QCOMPARE(image.pixelColor(7, 15), kWhite);
-    QCOMPARE(image.pixelColor(28, 44), kWhite);
-    QCOMPARE(image.pixelColor(27, 45), kWhite);
+    QCOMPARE(image.pixelColor(7, 15), white);
+    QCOMPARE(image.pixelColor(28, 44), white);
+    QCOMPARE(image.pixelColor(27, 45), white);
     QCOMPARE(image.pixelColor(0, 294), cyan);
     QCOMPARE(image.pixelColor(239, 319), cyan);
-    QCOMPARE(image.pixelColor(0, 293), kWhite);
+    QCOMPARE(image.pixelColor(0, 293), white);
 
     // A map open: the map covers the picture.
     openPlainMap(w);
     image = paint(w);
-    QCOMPARE(image.pixelColor(8, 15), kMapGrey);
+    QCOMPARE(image.pixelColor(8, 15), mapGrey);
     QCOMPARE(image.pixelColor(0, 294), cyan);
 
     // Help asked for: the picture, and no map at all.
     w.menu_help();
     image = paint(w);
     QCOMPARE(image.pixelColor(8, 15), magenta);
-    QCOMPARE(image.pixelColor(100, 100), kWhite);
+    QCOMPARE(image.pixelColor(100, 100), white);
     QCOMPARE(image.pixelColor(0, 294), cyan);
 }
 
@@ -380,21 +380,21 @@ void TestPaint::toolFrameSitsOnItsButton()
     w.toolIndex = tool;
     const QImage image = paint(w);
     if (tool == -1) {
-        QVERIFY(!anyInRect(image, QRect(0, 294, 240, 26), kRed));
+        QVERIFY(!anyInRect(image, QRect(0, 294, 240, 26), red));
         return;
     }
     const int left = 67 + 30 * tool, right = left + 29, mid = left + 15;
     // Two pixels thick on every side, inside the button's 30x24 pixels.
     for (const QPoint p : {QPoint(mid, 296), QPoint(mid, 297), QPoint(mid, 319), QPoint(mid, 318),
                            QPoint(left, 308), QPoint(left + 1, 308), QPoint(right, 308), QPoint(right - 1, 308)})
-        QVERIFY2(image.pixelColor(p) == kRed, qPrintable(QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y())));
-    QCOMPARE(image.pixelColor(mid, 298), kSentinel);
-    QCOMPARE(image.pixelColor(left + 2, 308), kSentinel);
-    QCOMPARE(image.pixelColor(mid, 295), kSentinel);
-    QVERIFY(!anyInRect(image, QRect(0, 294, left, 26), kRed));
-    QVERIFY(!anyInRect(image, QRect(right + 1, 294, 239 - right, 26), kRed));
+        QVERIFY2(image.pixelColor(p) == red, qPrintable(QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y())));
+    QCOMPARE(image.pixelColor(mid, 298), sentinel);
+    QCOMPARE(image.pixelColor(left + 2, 308), sentinel);
+    QCOMPARE(image.pixelColor(mid, 295), sentinel);
+    QVERIFY(!anyInRect(image, QRect(0, 294, left, 26), red));
+    QVERIFY(!anyInRect(image, QRect(right + 1, 294, 239 - right, 26), red));
     // Rounded corners: the very corner pixel stays clear.
-    QCOMPARE(image.pixelColor(left, 296), kSentinel);
+    QCOMPARE(image.pixelColor(left, 296), sentinel);
 }
 
 void TestPaint::rubberBandOnlyForZoomTools_data()
@@ -424,11 +424,11 @@ void TestPaint::rubberBandOnlyForZoomTools()
     w.dragCurX = dragCurX;
     w.dragCurY = 200;
     const QImage image = paint(w);
-    QCOMPARE(anyInRect(image, QRect(0, 0, 240, 294), kRed), band);
+    QCOMPARE(anyInRect(image, QRect(0, 0, 240, 294), red), band);
     if (band) {
-        QCOMPARE(image.pixelColor(30, 120), kRed);  // left edge
-        QCOMPARE(image.pixelColor(65, 40), kRed);   // top edge
-        QCOMPARE(image.pixelColor(65, 120), kMapGrey);
+        QCOMPARE(image.pixelColor(30, 120), red);  // left edge
+        QCOMPARE(image.pixelColor(65, 40), red);   // top edge
+        QCOMPARE(image.pixelColor(65, 120), mapGrey);
     }
 }
 

@@ -43,7 +43,7 @@ struct ModalLog
     QRect menuRect;
 };
 
-const char kNoModal[] = "answerNextModal: no modal widget appeared in time";
+const char noModal[] = "answerNextModal: no modal widget appeared in time";
 
 void expectModal(ModalLog *log, int timeoutMs)
 {
@@ -147,7 +147,7 @@ void TestTouch::pressHits()
     for (int i = 0; i < modals.size(); ++i)
         expectModal(&log, 5000);
     if (modals.isEmpty()) { // a short guard, which must find nothing
-        QTest::ignoreMessage(QtWarningMsg, kNoModal);
+        QTest::ignoreMessage(QtWarningMsg, noModal);
         expectModal(&log, 200);
     }
     press(&w, at);
@@ -310,7 +310,7 @@ void TestTouch::inputDroppedWhileLoading()
     w.loading = 1;
     const MapRect before = w.core->viewRect;
     ModalLog log;
-    QTest::ignoreMessage(QtWarningMsg, kNoModal);
+    QTest::ignoreMessage(QtWarningMsg, noModal);
     expectModal(&log, 200);
     for (QPoint p : {QPoint(120, 100), QPoint(30, 300), QPoint(140, 310)}) // map, menu, pan tool
         press(&w, p);

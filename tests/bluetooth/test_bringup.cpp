@@ -25,11 +25,11 @@
 
 namespace {
 // How the demo's report ends: the marker, then the chip's address 00:0a:3a:58:12:9f.
-const QByteArray kReportEnd = "Reading 10 bytes\n04 0e 0a 01 09 10 00 00 0a 3a 58 12 9f \n";
+const QByteArray reportEnd = "Reading 10 bytes\n04 0e 0a 01 09 10 00 00 0a 3a 58 12 9f \n";
 
 // Two daemons, one line naming two of them, a kernel thread whose name holds
 // "rfcomm", one with a terminal and one whose number is not a number.
-const QByteArray kListing = "  PID TTY          TIME CMD\n"
+const QByteArray daemonListing = "  PID TTY          TIME CMD\n"
                             "    1 ?        00:00:01 init\n"
                             "  812 ?        00:00:00 hcid\n"
                             "  813 ?        00:00:00 hcid -f rfcomm.conf\n"
@@ -37,7 +37,7 @@ const QByteArray kListing = "  PID TTY          TIME CMD\n"
                             " 4711 pts/0    00:00:00 sdpd\n"
                             " 9$(x) ?       00:00:00 pand\n";
 
-constexpr double kTimeScale = 0.05;
+constexpr double timeScale = 0.05;
 
 // The calls a bring-up makes, built step by step, each with the seconds the
 // worker waits before it.
@@ -94,7 +94,7 @@ QString waitsShorterThanAsked(const QList<double> &times, const QList<int> &wait
 {
     QString problems;
     const auto check = [&](qsizetype i, double from, double to, int seconds) {
-        const double asked = seconds * kTimeScale;
+        const double asked = seconds * timeScale;
         if (to - from < asked - 0.01)
             problems += QStringLiteral("before call %1: %2 s, not %3 s; ").arg(i).arg(to - from).arg(asked);
     };
@@ -175,7 +175,7 @@ private:
 
 void TestBringUp::initTestCase()
 {
-    qputenv("ORVANE_TIME_SCALE", QByteArray::number(kTimeScale));
+    qputenv("ORVANE_TIME_SCALE", QByteArray::number(timeScale));
     m_hadLibraryPath = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
     m_libraryPath = qgetenv("LD_LIBRARY_PATH");
 }
@@ -204,7 +204,7 @@ void TestBringUp::sequence()
     TempDeviceRoot root;
     BluetoothStandIns tools(root);
     QVERIFY(tools.ready());
-    tools.setOutput("ORVANE_PS_LISTING", kListing);
+    tools.setOutput("ORVANE_PS_LISTING", daemonListing);
     QVERIFY(root.mkdir(QStringLiteral("/diska")));
     QString toolFolder = tools.toolFolder();
     if (onCard) {
@@ -240,11 +240,11 @@ void TestBringUp::sequence()
     QCOMPARE(tools.calls(), expect.calls);
     const QString tooShort = waitsShorterThanAsked(tools.callTimes(), expect.waits, end, withScan ? 10 : 1);
     QVERIFY2(tooShort.isEmpty(), qPrintable(tooShort));
-    QVERIFY(took >= (withScan ? 20 : 10) * 1000 * kTimeScale); // 10 s of waits, 20 s with the scan
+    QVERIFY(took >= (withScan ? 20 : 10) * 1000 * timeScale); // 10 s of waits, 20 s with the scan
 
     // The redirections landed where the commands' "> file" pointed.
-    QVERIFY(fileText(toolFolder + QStringLiteral("/bton_result.txt")).endsWith(kReportEnd));
-    QCOMPARE(fileText(toolFolder + QStringLiteral("/btps.txt")), kListing);
+    QVERIFY(fileText(toolFolder + QStringLiteral("/bton_result.txt")).endsWith(reportEnd));
+    QCOMPARE(fileText(toolFolder + QStringLiteral("/btps.txt")), daemonListing);
     QVERIFY(fileText(root.path() + QStringLiteral("/diska/bthciconfig.txt")).startsWith("hci0:"));
     QCOMPARE(fileText(toolFolder + QStringLiteral("/bthcitool_scan.txt")),
              withScan ? QByteArray("Scanning ...\n\t00:0B:0D:88:A1:5C\tDemo GPS\n")
@@ -338,7 +338,7 @@ void TestBringUp::libraryPath()
     QElapsedTimer elapsed;
     elapsed.start();
     worker.setenv();
-    QVERIFY(elapsed.elapsed() >= 1000 * kTimeScale); // the 1 s wait, also when nothing changed
+    QVERIFY(elapsed.elapsed() >= 1000 * timeScale); // the 1 s wait, also when nothing changed
     QCOMPARE(qgetenv("LD_LIBRARY_PATH"), after.arg(tools.toolFolder()).toLocal8Bit());
 }
 
@@ -393,8 +393,8 @@ void TestBringUp::hangingToolIsStopped_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<int>("limitMs");
-    QTest::newRow("hcitool scan") << QStringLiteral("/bin/hcitool") << int(30 * 1000 * kTimeScale);
-    QTest::newRow("hciconfig") << QStringLiteral("/sbin/hciconfig") << int(10 * 1000 * kTimeScale);
+    QTest::newRow("hcitool scan") << QStringLiteral("/bin/hcitool") << int(30 * 1000 * timeScale);
+    QTest::newRow("hciconfig") << QStringLiteral("/sbin/hciconfig") << int(10 * 1000 * timeScale);
 }
 
 void TestBringUp::hangingToolIsStopped()
@@ -414,7 +414,7 @@ void TestBringUp::hangingToolIsStopped()
     elapsed.start();
     worker.startBT();
     // The 20 s of waits and the limit, at 1/20; far less than for ever.
-    QVERIFY(elapsed.elapsed() >= 20 * 1000 * kTimeScale + limitMs);
+    QVERIFY(elapsed.elapsed() >= 20 * 1000 * timeScale + limitMs);
     QVERIFY2(elapsed.elapsed() < 20000, qPrintable(QString::number(elapsed.elapsed())));
     QTRY_VERIFY(processGone(fileText(pidFile)));
     QCOMPARE(tools.calls().last().first(), tools.toolFolder() + QStringLiteral("/bin/hcitool"));
@@ -433,7 +433,7 @@ void TestBringUp::endlessOutputIsCapped()
     MapBTGPS worker(&window, true);
     worker.startBT();
     const qint64 size = QFileInfo(tools.toolFolder() + QStringLiteral("/bthcitool_scan.txt")).size();
-    QVERIFY2(size > 0 && size <= kScanFileLimit, qPrintable(QString::number(size)));
+    QVERIFY2(size > 0 && size <= scanFileLimit, qPrintable(QString::number(size)));
 }
 
 // The cap of the process listing is far above a phone's: a daemon named

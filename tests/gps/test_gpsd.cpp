@@ -23,9 +23,9 @@
 Q_DECLARE_METATYPE(GpsFix)
 
 namespace {
-constexpr double kCycle = 0.01; // seconds a sentence
+constexpr double secondsPerSentence = 0.01;
 // 166,666 units a minute against exact degrees: at most 40 units apart.
-constexpr qint64 kCoordinateSlack = 41;
+constexpr qint64 coordinateSlack = 41;
 
 QString capturePath(const QString &name)
 {
@@ -106,9 +106,9 @@ private slots:
         QFETCH(bool, compareDates);
         capture = capturePath(capture);
         skipWithoutGpsd(capture);
-        const int seconds = int(sentenceCount(capture) * kCycle) + 4;
+        const int seconds = int(sentenceCount(capture) * secondsPerSentence) + 4;
         GpsFake gpsd;
-        QVERIFY(gpsd.start(capture, kCycle, seconds + 30));
+        QVERIFY(gpsd.start(capture, secondsPerSentence, seconds + 30));
         const ToolRun watch = runOrvanetool({QStringLiteral("watch"), gpsd.source(), QStringLiteral("--seconds"),
                                              QString::number(seconds)},
                                             (seconds + 20) * 1000);
@@ -128,8 +128,8 @@ private slots:
             QVERIFY2(bySecond.contains(second), qPrintable(second));
             const QJsonObject &serial = bySecond[second];
             const QString where = capture + u' ' + second;
-            QVERIFY2(qAbs(number(fix, "lon") - number(serial, "lon")) <= kCoordinateSlack, qPrintable(where));
-            QVERIFY2(qAbs(number(fix, "lat") - number(serial, "lat")) <= kCoordinateSlack, qPrintable(where));
+            QVERIFY2(qAbs(number(fix, "lon") - number(serial, "lon")) <= coordinateSlack, qPrintable(where));
+            QVERIFY2(qAbs(number(fix, "lat") - number(serial, "lat")) <= coordinateSlack, qPrintable(where));
             QCOMPARE(number(fix, "speed"), number(serial, "speed"));
             QCOMPARE(number(fix, "heading"), number(serial, "heading"));
             if (compareDates)

@@ -16,8 +16,8 @@
 #include <cmath>
 
 namespace {
-const char kGpx11[] = "http://www.topografix.com/GPX/1/1";
-const char kTrackPointExtension[] = "http://www.garmin.com/xmlschemas/TrackPointExtension/v2";
+const char gpx11[] = "http://www.topografix.com/GPX/1/1";
+const char trackPointExtension[] = "http://www.garmin.com/xmlschemas/TrackPointExtension/v2";
 
 // A point's <extensions>: one TrackPointExtension v2 holding speed and then
 // course, as "speed course"; anything else is a problem.
@@ -25,10 +25,10 @@ QString speedAndCourse(QXmlStreamReader &xml, QString *problem)
 {
     QStringList values;
     if (!xml.readNextStartElement() || xml.name() != u"TrackPointExtension"
-        || xml.namespaceUri() != QLatin1String(kTrackPointExtension))
+        || xml.namespaceUri() != QLatin1String(trackPointExtension))
         *problem = QStringLiteral("extensions without a TrackPointExtension v2");
     while (xml.readNextStartElement()) {
-        if (xml.namespaceUri() != QLatin1String(kTrackPointExtension))
+        if (xml.namespaceUri() != QLatin1String(trackPointExtension))
             *problem = QStringLiteral("an extension element outside TrackPointExtension v2");
         values << xml.name().toString() + u'=' + xml.readElementText();
     }
@@ -53,7 +53,7 @@ QStringList gpxPoints(const QByteArray &gpx, QString *problem)
             open.removeLast();
         if (!xml.isStartElement())
             continue;
-        if (xml.namespaceUri() != QLatin1String(kGpx11))
+        if (xml.namespaceUri() != QLatin1String(gpx11))
             *problem = QStringLiteral("an element outside GPX 1.1: ") + xml.name().toString();
         if (open.isEmpty() && xml.namespaceDeclarations().size() != 2)
             *problem = QStringLiteral("namespaces declared: %1").arg(xml.namespaceDeclarations().size());
@@ -106,7 +106,7 @@ QByteArray leftOutLines(int withoutFix, int outOfRange = 0)
 
 // Negative coordinates, a day and year change, times with decimals, a height
 // below the sea, and lines that are not points.
-const QByteArray kMixedTrack = "235959.5,311299,-1223263923,-476619790,3,90,-12\n"
+const QByteArray mixedTrack = "235959.5,311299,-1223263923,-476619790,3,90,-12\n"
                                "000000.25,010100,-1223263000,-476619000,4,91,-11\n"
                                "000001,010100,0,0,0,0,0\n"
                                "damaged\n"
@@ -263,13 +263,13 @@ void TestGpxExport::backThroughTrack()
 {
     const QString track = m_dir.filePath("mixed.txt");
     const QString gpx = m_dir.filePath("mixed.gpx");
-    QVERIFY(writeFileBytes(track, kMixedTrack));
+    QVERIFY(writeFileBytes(track, mixedTrack));
     const ToolRun out = runOrvanetool({"gpx", track, "--out", gpx});
     QCOMPARE(out.exitCode, 0);
     QCOMPARE(out.err, leftOutLines(2));
     const ToolRun back = runOrvanetool({"track", gpx, "--out", "-"});
     QCOMPARE(back.exitCode, 0);
-    QCOMPARE(back.out, pointsWithFix(kMixedTrack));
+    QCOMPARE(back.out, pointsWithFix(mixedTrack));
 }
 
 // A receiver's GPX with speed and course in the extension and no elevation
@@ -300,7 +300,7 @@ void TestGpxExport::receiverGpxRoundTrip()
 
 void TestGpxExport::gpsbabelAgrees_data()
 {
-    QTest::addColumn<QString>("source"); // a capture, or "" for kMixedTrack
+    QTest::addColumn<QString>("source"); // a capture, or "" for mixedTrack
     QTest::newRow("mixed track") << QString();
     const QString folder = sharedDataDir() + QStringLiteral("/nmea");
     for (const QString &name : QDir(folder).entryList({"*.log"}, QDir::Files, QDir::Name))
@@ -317,7 +317,7 @@ void TestGpxExport::gpsbabelAgrees()
     const QString track = m_dir.filePath("babel.txt");
     const QString gpx = m_dir.filePath("babel.gpx");
     if (source.isEmpty()) {
-        QVERIFY(writeFileBytes(track, kMixedTrack));
+        QVERIFY(writeFileBytes(track, mixedTrack));
     } else {
         const ToolRun made = runOrvanetool({"track", source, "--out", track});
         if (made.exitCode == 2 && made.err.contains("neither GPX nor an NMEA log"))

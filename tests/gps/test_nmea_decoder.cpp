@@ -11,8 +11,8 @@
 namespace {
 // Rows that need a valid checksum get it from nmeaSentence(); the two
 // sentences of the classic example carry their own and so check the sum.
-const QByteArray kExampleRmc = "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W*6A";
-const QByteArray kExampleGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+const QByteArray exampleRmc = "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W*6A";
+const QByteArray exampleGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
 
 QByteArray rmcWith(const QByteArray &lat, const QByteArray &ns, const QByteArray &lon, const QByteArray &ew,
                    const QByteArray &speed = "022.4", const QByteArray &status = "A")
@@ -64,21 +64,21 @@ void TestNmeaDecoder::sentences_data()
     const int R = NmeaDecoder::Rmc, G = NmeaDecoder::Gga, I = NmeaDecoder::Ignored;
     const int lon = 115166646, lat = 481172995;
 
-    QTest::newRow("classic RMC") << QByteArrayList{kExampleRmc} << R << lon << lat << 22 << 84 << 0 << 0
+    QTest::newRow("classic RMC") << QByteArrayList{exampleRmc} << R << lon << lat << 22 << 84 << 0 << 0
                                  << QByteArray("123519") << QByteArray("230394");
-    QTest::newRow("classic GGA sets only the height") << QByteArrayList{kExampleGga} << G << 0 << 0 << 0 << 0 << 0
+    QTest::newRow("classic GGA sets only the height") << QByteArrayList{exampleGga} << G << 0 << 0 << 0 << 0 << 0
                                                        << 545 << QByteArray() << QByteArray();
-    QTest::newRow("GGA then RMC: the RMC carries it") << QByteArrayList{kExampleGga, kExampleRmc} << R << lon << lat
+    QTest::newRow("GGA then RMC: the RMC carries it") << QByteArrayList{exampleGga, exampleRmc} << R << lon << lat
                                                       << 22 << 84 << 545 << 545 << QByteArray("123519")
                                                       << QByteArray("230394");
-    QTest::newRow("RMC then GGA: from the next RMC on") << QByteArrayList{kExampleRmc, kExampleGga} << G << lon
+    QTest::newRow("RMC then GGA: from the next RMC on") << QByteArrayList{exampleRmc, exampleGga} << G << lon
                                                         << lat << 22 << 84 << 0 << 545 << QByteArray("123519")
                                                         << QByteArray("230394");
     QTest::newRow("altitude -12.7") << QByteArrayList{ggaWith("-12.7")} << G << 0 << 0 << 0 << 0 << 0 << -12
                                     << QByteArray() << QByteArray();
-    QTest::newRow("altitude of one character") << QByteArrayList{kExampleGga, ggaWith("9")} << G << 0 << 0 << 0
+    QTest::newRow("altitude of one character") << QByteArrayList{exampleGga, ggaWith("9")} << G << 0 << 0 << 0
                                                << 0 << 0 << 0 << QByteArray() << QByteArray();
-    QTest::newRow("altitude not a number") << QByteArrayList{kExampleGga, ggaWith("12m")} << G << 0 << 0 << 0 << 0
+    QTest::newRow("altitude not a number") << QByteArrayList{exampleGga, ggaWith("12m")} << G << 0 << 0 << 0 << 0
                                            << 0 << 0 << QByteArray() << QByteArray();
 
     const auto speedRow = [&](const char *name, const QByteArray &field, int speed) {
@@ -117,7 +117,7 @@ void TestNmeaDecoder::sentences_data()
                                            << QByteArray("230394");
     QTest::newRow("too few fields") << QByteArrayList{nmeaSentence("GPRMC,123519,A,4807.038,N")} << R << 0 << lat << 0
                                     << 0 << 0 << 0 << QByteArray("123519") << QByteArray();
-    QTest::newRow("no fix, all fields empty") << QByteArrayList{kExampleRmc, "$GPRMC,,V,,,,,,,,,,N*53"} << R << 0
+    QTest::newRow("no fix, all fields empty") << QByteArrayList{exampleRmc, "$GPRMC,,V,,,,,,,,,,N*53"} << R << 0
                                               << 0 << 0 << 0 << 0 << 0 << QByteArray() << QByteArray();
 
     const QByteArray body = "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W";
@@ -134,21 +134,21 @@ void TestNmeaDecoder::sentences_data()
         QTest::newRow(name) << QByteArrayList{line} << I << 0 << 0 << 0 << 0 << 0 << 0 << QByteArray()
                             << QByteArray();
     };
-    ignoredRow("tag not at the start", "19,E*6A" + kExampleRmc);
-    ignoredRow("blank before the tag", " " + kExampleRmc);
+    ignoredRow("tag not at the start", "19,E*6A" + exampleRmc);
+    ignoredRow("blank before the tag", " " + exampleRmc);
     ignoredRow("unknown talker", nmeaSentence("XXRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"));
     ignoredRow("other tag", nmeaSentence("GPGSA,A,3,20,,,,13,31,,04,,,,,02.7,01.4,02.3"));
     ignoredRow("tag without comma", nmeaSentence("GPRMCX,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"));
-    ignoredRow("wrong checksum", QByteArray(kExampleRmc).replace("*6A", "*6B"));
-    ignoredRow("checksum of one digit", QByteArray(kExampleRmc).replace("*6A", "*6"));
-    ignoredRow("text after the checksum", kExampleRmc + "$GPGGA");
-    ignoredRow("checksum not hexadecimal", QByteArray(kExampleRmc).replace("*6A", "*G0"));
-    ignoredRow("comment", "# " + kExampleRmc);
+    ignoredRow("wrong checksum", QByteArray(exampleRmc).replace("*6A", "*6B"));
+    ignoredRow("checksum of one digit", QByteArray(exampleRmc).replace("*6A", "*6"));
+    ignoredRow("text after the checksum", exampleRmc + "$GPGGA");
+    ignoredRow("checksum not hexadecimal", QByteArray(exampleRmc).replace("*6A", "*G0"));
+    ignoredRow("comment", "# " + exampleRmc);
 
-    QTest::newRow("lower-case checksum") << QByteArrayList{QByteArray(kExampleRmc).replace("*6A", "*6a")} << R << lon
+    QTest::newRow("lower-case checksum") << QByteArrayList{QByteArray(exampleRmc).replace("*6A", "*6a")} << R << lon
                                          << lat << 22 << 84 << 0 << 0 << QByteArray("123519")
                                          << QByteArray("230394");
-    QTest::newRow("no checksum") << QByteArrayList{QByteArray(kExampleRmc).replace("*6A", "")} << R << lon << lat
+    QTest::newRow("no checksum") << QByteArrayList{QByteArray(exampleRmc).replace("*6A", "")} << R << lon << lat
                                  << 22 << 84 << 0 << 0 << QByteArray("123519") << QByteArray("230394");
     QTest::newRow("raw bytes in the time kept as they are")
         << QByteArrayList{nmeaSentence("GPRMC,12\x80\"\\9,A,4807.038,N,01131.000,E,022.4,084.4,230394,,")} << R << lon
@@ -251,7 +251,7 @@ void TestNmeaDecoder::streams_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("fixes");
     QTest::addColumn<int>("lastHeight");
-    const QByteArray rmc = kExampleRmc, gga = kExampleGga;
+    const QByteArray rmc = exampleRmc, gga = exampleGga;
     QTest::newRow("CRLF") << QByteArray(gga + "\r\n" + rmc + "\r\n") << 1 << 545;
     QTest::newRow("LF") << QByteArray(gga + "\n" + rmc + "\n") << 1 << 545;
     QTest::newRow("CR") << QByteArray(gga + "\r" + rmc + "\r") << 1 << 545;
@@ -285,7 +285,7 @@ void TestNmeaDecoder::lineWithoutEndKeepsMemoryBounded()
     // and in one piece; the line after it is decoded, the long one is not.
     QByteArray flood(1 << 20, 'x');
     flood.prepend("$GPRMC,");
-    const QByteArray after = "\n" + kExampleRmc + "\n";
+    const QByteArray after = "\n" + exampleRmc + "\n";
     for (const int chunk : {512, int(flood.size())}) {
         NmeaLineAssembler lines;
         int passed = 0;
@@ -297,7 +297,7 @@ void TestNmeaDecoder::lineWithoutEndKeepsMemoryBounded()
         QCOMPARE(passed, 0);
         QByteArrayList got;
         lines.feed(after.constData(), after.size(), [&](const char *l, qsizetype n) { got << QByteArray(l, n); });
-        QCOMPARE(got, QByteArrayList{kExampleRmc});
+        QCOMPARE(got, QByteArrayList{exampleRmc});
     }
 }
 

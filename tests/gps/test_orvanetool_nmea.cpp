@@ -9,10 +9,10 @@
 #include <QTest>
 
 namespace {
-const QByteArray kExample = "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W*6A\r\n"
+const QByteArray example = "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W*6A\r\n"
                             "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
                             "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W*6A";
-const QByteArray kExampleJson =
+const QByteArray exampleJson =
     "{\"time\":\"123519\",\"date\":\"230394\",\"lon\":115166646,\"lat\":481172995,\"speed\":22,\"heading\":84,"
     "\"height\":0}\n"
     "{\"time\":\"123519\",\"date\":\"230394\",\"lon\":115166646,\"lat\":481172995,\"speed\":22,\"heading\":84,"
@@ -50,9 +50,9 @@ void TestOrvanetoolNmea::standardInput_data()
 void TestOrvanetoolNmea::standardInput()
 {
     QFETCH(QStringList, arguments);
-    const ToolRun run = runOrvanetool(arguments, 60000, kExample);
+    const ToolRun run = runOrvanetool(arguments, 60000, example);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, kExampleJson);
+    QCOMPARE(run.out, exampleJson);
     QCOMPARE(run.err, QByteArray());
 
     const ToolRun nothing = runOrvanetool(arguments, 60000, "# only a comment\n$GPGSV,1,1,00*79\n");

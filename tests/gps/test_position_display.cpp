@@ -11,7 +11,7 @@ Q_DECLARE_METATYPE(MapRect)
 
 namespace {
 // The tiny map covers 116..117 degrees east, 39..40 north.
-const qint32 kX = 1163000000, kY = 393000000;
+const qint32 mapLon = 1163000000, mapLat = 393000000;
 
 GpsFix fixAt(qint32 lon, qint32 lat)
 {
@@ -73,22 +73,22 @@ void TestPositionDisplay::firstCentringWaitsForAKnownPosition()
     QCOMPARE(w.fixCount, 1);
     QCOMPARE(w.blinkPhase, 1);
 
-    w.handleFix(fixAt(kX, kY));
-    QVERIFY(w.centredOn(kX, kY));
+    w.handleFix(fixAt(mapLon, mapLat));
+    QVERIFY(w.centredOn(mapLon, mapLat));
     QCOMPARE(w.fixCount, 2);
     QCOMPARE(w.blinkPhase, 0);
 
     // Later positions move only the marker, also off the view.
     const MapRect centred = w.core->viewRect;
-    w.handleFix(fixAt(kX + 20000000, kY - 20000000));
+    w.handleFix(fixAt(mapLon + 20000000, mapLat - 20000000));
     QCOMPARE(w.core->viewRect, centred);
-    QCOMPARE(w.gpsLong, kX + 20000000);
+    QCOMPARE(w.gpsLong, mapLon + 20000000);
     QCOMPARE(w.fixCount, 3);
 
     // Another map opened later is not centred on the position.
     w.slLoadData();
     const MapRect reopened = w.core->viewRect;
-    w.handleFix(fixAt(kX, kY));
+    w.handleFix(fixAt(mapLon, mapLat));
     QCOMPARE(w.core->viewRect, reopened);
 }
 
@@ -96,8 +96,8 @@ void TestPositionDisplay::followModeMovesOnlyOutsideTheMiddleHalf()
 {
     TinyMapWindow w;
     w.following = 1;
-    w.handleFix(fixAt(kX, kY));
-    QVERIFY(w.centredOn(kX, kY));
+    w.handleFix(fixAt(mapLon, mapLat));
+    QVERIFY(w.centredOn(mapLon, mapLat));
     const MapRect view = w.core->viewRect;
     const MapRect box = FollowBox::of(view).box;
 
@@ -105,8 +105,8 @@ void TestPositionDisplay::followModeMovesOnlyOutsideTheMiddleHalf()
     QCOMPARE(w.core->viewRect, view);
     w.handleFix(fixAt(0, 0)); // no position: only a repaint
     QCOMPARE(w.core->viewRect, view);
-    w.handleFix(fixAt(box.x2 + 1, kY));
-    QVERIFY(w.centredOn(box.x2 + 1, kY));
+    w.handleFix(fixAt(box.x2 + 1, mapLat));
+    QVERIFY(w.centredOn(box.x2 + 1, mapLat));
     w.handleFix(fixAt(box.x2 + 1, box.y1 - 1 - (view.y2 - view.y1))); // south of the new box
     QVERIFY(w.centredOn(box.x2 + 1, box.y1 - 1 - (view.y2 - view.y1)));
     QCOMPARE(w.fixCount, 5);
@@ -128,9 +128,9 @@ void TestPositionDisplay::followCommands()
 void TestPositionDisplay::noMapNoUpdate()
 {
     OrvaneUI w;
-    w.handleFix(fixAt(-kX, -kY));
-    QCOMPARE(w.gpsLong, -kX);
-    QCOMPARE(w.gpsLat, -kY);
+    w.handleFix(fixAt(-mapLon, -mapLat));
+    QCOMPARE(w.gpsLong, -mapLon);
+    QCOMPARE(w.gpsLat, -mapLat);
     QCOMPARE(w.gpsHeading, 45);
     QCOMPARE(w.gpsSpeed, 3);
     QCOMPARE(w.fixCount, 0);

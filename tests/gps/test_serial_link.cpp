@@ -26,7 +26,7 @@
 #include <unistd.h>
 
 namespace {
-const QString kTracks = QStringLiteral("/diska/MyPrograms");
+const QString tracksDir = QStringLiteral("/diska/MyPrograms");
 
 // Descriptors of this process open on `target` (a file, or a terminal by
 // its /dev/pts path; once the other side has closed, the kernel shows the
@@ -43,7 +43,7 @@ int descriptorsOn(const QString &target)
 
 QByteArrayList trackLines(const TempDeviceRoot &root)
 {
-    const QDir dir(root.path() + kTracks);
+    const QDir dir(root.path() + tracksDir);
     const QStringList files = dir.entryList({QStringLiteral("*.txt")}, QDir::Files);
     if (files.size() != 1)
         return {QByteArray("files: ") + QByteArray::number(files.size())};
@@ -58,7 +58,7 @@ QByteArrayList trackLines(const TempDeviceRoot &root)
 // Starts a recording; it needs a known position first.
 void startRecording(OrvaneUI &w, const TempDeviceRoot &root)
 {
-    QVERIFY(root.mkdir(kTracks));
+    QVERIFY(root.mkdir(tracksDir));
     w.gpsLong = 1;
     w.gpsLat = 1;
     w.StartRecGpsLog();

@@ -18,8 +18,8 @@
 #include <QTest>
 
 namespace {
-const QString kTracks = QStringLiteral("/diska/MyPrograms/");
-const QByteArray kThreeLines = "123519,230394,115166646,481172995,22,84,545\n"
+const QString tracksDir = QStringLiteral("/diska/MyPrograms/");
+const QByteArray threeLines = "123519,230394,115166646,481172995,22,84,545\n"
                                "123520,230394,-1223263923,-476619790,0,286,76\n"
                                "123521,230394,1163000000,393000000,1,2,3\n";
 
@@ -30,7 +30,7 @@ struct MapWindow : OrvaneUI
 
     MapWindow()
     {
-        const QString path = root.place(kTracks + "tiny.mapdata");
+        const QString path = root.place(tracksDir + "tiny.mapdata");
         QVERIFY(writeTinyMap(path, "Tiny"));
         mapPath = QFile::encodeName(path);
         slLoadData();
@@ -38,7 +38,7 @@ struct MapWindow : OrvaneUI
     }
     QString placeTrack(const QString &name, const QByteArray &bytes) const
     {
-        const QString path = root.place(kTracks + name);
+        const QString path = root.place(tracksDir + name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the track fixture");
@@ -99,7 +99,7 @@ private slots:
 void TestTrackDisplay::threeLinesGiveThreePoints()
 {
     MapWindow w;
-    w.showgpstrace(w.placeTrack("t.txt", kThreeLines));
+    w.showgpstrace(w.placeTrack("t.txt", threeLines));
     const MapLayer &layer = w.data->tempLayer;
     QCOMPARE(layer.featureCount, 3);
     QCOMPARE(layer.features.size(), 3);
@@ -137,7 +137,7 @@ void TestTrackDisplay::filesOfOddShapes()
 {
     QFETCH(QByteArray, bytes);
     MapWindow w;
-    w.showgpstrace(w.placeTrack("t.txt", kThreeLines));
+    w.showgpstrace(w.placeTrack("t.txt", threeLines));
     w.showgpstrace(w.placeTrack("odd.txt", bytes));
     QTEST(w.points(), "points");
     QCOMPARE(w.data->tempLayer.featureCount, qint32(w.points().size()));
@@ -146,8 +146,8 @@ void TestTrackDisplay::filesOfOddShapes()
 void TestTrackDisplay::fileThatCannotBeOpened()
 {
     MapWindow w;
-    w.showgpstrace(w.placeTrack("t.txt", kThreeLines));
-    w.showgpstrace(w.root.path() + kTracks + "missing.txt");
+    w.showgpstrace(w.placeTrack("t.txt", threeLines));
+    w.showgpstrace(w.root.path() + tracksDir + "missing.txt");
     w.showgpstrace(QString());
     QCOMPARE(w.data->tempLayer.featureCount, 3); // left as it was
 }
@@ -157,7 +157,7 @@ void TestTrackDisplay::fileThatCannotBeOpened()
 void TestTrackDisplay::readErrorIsLogged()
 {
     MapWindow w;
-    w.showgpstrace(w.placeTrack("t.txt", kThreeLines));
+    w.showgpstrace(w.placeTrack("t.txt", threeLines));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("track /proc/self/mem: read failed after 0 lines: Input/output error"));
     w.showgpstrace(QStringLiteral("/proc/self/mem"));
     QCOMPARE(w.data->tempLayer.featureCount, 0);
@@ -167,7 +167,7 @@ void TestTrackDisplay::chosenFromTheList()
 {
     MapWindow w;
     w.placeTrack("B.txt", "a,b,1,2,0,0,0\n");
-    w.placeTrack("a.txt", kThreeLines);
+    w.placeTrack("a.txt", threeLines);
     w.placeTrack("notes.csv", "a,b,9,9\n");
     QStringList listed;
     chooseTrack(1, &listed);
@@ -205,7 +205,7 @@ void TestTrackDisplay::trackNamedInGbk()
     MapWindow w;
     w.placeTrack("a.txt", "a,b,1,2,0,0,0\n");
     const QByteArray guiji = "\xb9\xec\xbc\xa3.txt"; // 轨迹.txt
-    QVERIFY(writeRawFile(w.root.placeRaw(kTracks, guiji), kThreeLines));
+    QVERIFY(writeRawFile(w.root.placeRaw(tracksDir, guiji), threeLines));
     QStringList listed;
     chooseTrack(1, &listed);
     w.SelectGpsLog();
@@ -228,12 +228,12 @@ void TestTrackDisplay::trackAndSearchResultReplaceEachOther()
 {
     MapWindow w;
     const MapFeature region = w.data->layers.front().features.front();
-    w.showgpstrace(w.placeTrack("t.txt", kThreeLines));
+    w.showgpstrace(w.placeTrack("t.txt", threeLines));
     putInResultLayer(*w.data, *w.util, region);
     QCOMPARE(w.data->tempLayer.featureCount, 1);
     QCOMPARE(w.data->tempLayer.features.front().kind(), 3);
 
-    w.showgpstrace(w.root.path() + kTracks + "t.txt");
+    w.showgpstrace(w.root.path() + tracksDir + "t.txt");
     QCOMPARE(w.data->tempLayer.featureCount, 3);
     QCOMPARE(w.points().first(), QPoint(115166646, 481172995));
 

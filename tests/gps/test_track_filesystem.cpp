@@ -28,9 +28,9 @@
 #include <sys/mount.h>
 
 namespace {
-const QString kTracks = QStringLiteral("/diska/MyPrograms");
-const GpsFix kFix{"123519", "230394", 115166646, 481172995, 22, 84, 545};
-constexpr int kNoNamespace = 77; // the child's status when it may not make its namespace
+const QString tracksDir = QStringLiteral("/diska/MyPrograms");
+const GpsFix sampleFix{"123519", "230394", 115166646, 481172995, 22, 84, 545};
+constexpr int noNamespace = 77; // the child's status when it may not make its namespace
 
 // The track files of a folder: their names and contents.
 QMap<QString, QByteArray> tracks(const QString &folder)
@@ -58,13 +58,13 @@ bool mountPrivateTmpfs(const QByteArray &folder, const char *size)
 int recordOnFailingFileSystem(int argc, char **argv, const QString &how)
 {
     const QByteArray root = qgetenv("ORVANE_ROOT");
-    const QByteArray folder = root + kTracks.toLatin1();
+    const QByteArray folder = root + tracksDir.toLatin1();
     if (!mountPrivateTmpfs(folder, "12k")) // three pages: the older track, the filler, the new track
-        return kNoNamespace;
+        return noNamespace;
     const QString tracksFolder = QFile::decodeName(folder);
     // An older track, and for "full" a filler that leaves one page of room.
     QFile older(tracksFolder + "/2007389540.txt");
-    if (!older.open(QIODevice::WriteOnly) || older.write(formatTrackLine(kFix)) <= 0)
+    if (!older.open(QIODevice::WriteOnly) || older.write(formatTrackLine(sampleFix)) <= 0)
         return 1;
     older.close();
     if (how == u"full") {
@@ -86,7 +86,7 @@ int recordOnFailingFileSystem(int argc, char **argv, const QString &how)
         closeNextBox(&boxes); // the start is refused
     w.StartRecGpsLog();
     while (w.recording == 1 && fixes < 1000) {
-        w.handleFix(kFix);
+        w.handleFix(sampleFix);
         ++fixes;
     }
     if (how == u"full") {
@@ -116,7 +116,7 @@ int recordUntilKilled(int argc, char **argv)
     w.gpsLat = 1;
     w.StartRecGpsLog();
     for (;;) {
-        w.handleFix(kFix);
+        w.handleFix(sampleFix);
         std::fputs(w.recording == 1 ? "line\n" : "failed\n", stdout);
         std::fflush(stdout);
         QTest::qSleep(1);
@@ -154,7 +154,7 @@ Child runChild(const TempDeviceRoot &root, const QString &how)
 // Every line of a track whole: the fix's line, over and over.
 void checkWholeLines(const QByteArray &track, int atLeast)
 {
-    const QByteArray line = formatTrackLine(kFix);
+    const QByteArray line = formatTrackLine(sampleFix);
     QVERIFY2(track.size() % line.size() == 0, qPrintable(QStringLiteral("%1 bytes").arg(track.size())));
     QVERIFY(track.size() / line.size() >= atLeast);
     QCOMPARE(track, line.repeated(track.size() / line.size()));
@@ -176,9 +176,9 @@ private slots:
     {
         QFETCH(QString, how);
         TempDeviceRoot root;
-        QVERIFY(root.mkdir(kTracks));
+        QVERIFY(root.mkdir(tracksDir));
         const Child child = runChild(root, how);
-        if (child.status == kNoNamespace)
+        if (child.status == noNamespace)
             QSKIP("no private mount namespace here (unshare needs CAP_SYS_ADMIN): the tmpfs cases are not run");
         QVERIFY2(child.status == 0, child.err.constData());
         const QJsonObject seen = QJsonDocument::fromJson(child.out).object();
@@ -192,14 +192,14 @@ private slots:
         // not was taken back, and recording stopped there.
         QCOMPARE(seen.value("newTracks").toInt(), 1);
         const QByteArray track = seen.value("track").toString().toLatin1();
-        checkWholeLines(track, 4096 / formatTrackLine(kFix).size());
-        QCOMPARE(seen.value("fixes").toInt(), track.size() / formatTrackLine(kFix).size() + 1);
+        checkWholeLines(track, 4096 / formatTrackLine(sampleFix).size());
+        QCOMPARE(seen.value("fixes").toInt(), track.size() / formatTrackLine(sampleFix).size() + 1);
     }
 
     void killedWhileRecording()
     {
         TempDeviceRoot root;
-        QVERIFY(root.mkdir(kTracks));
+        QVERIFY(root.mkdir(tracksDir));
         QProcess child;
         startChild(child, root, "until-killed");
         QVERIFY(child.waitForStarted());
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(child.waitForFinished());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        const QMap<QString, QByteArray> files = tracks(root.path() + kTracks);
+        const QMap<QString, QByteArray> files = tracks(root.path() + tracksDir);
         QCOMPARE(files.size(), 1);
         checkWholeLines(files.first(), 200);
     }

@@ -37,7 +37,7 @@ QByteArray lineOfJson(const QByteArray &json)
     return formatTrackLine(fix);
 }
 
-const QByteArray kOldTrack = "123519,230394,115166646,481172995,22,84,545\n";
+const QByteArray oldTrack = "123519,230394,115166646,481172995,22,84,545\n";
 } // namespace
 
 class TestTrackImport : public QObject
@@ -120,7 +120,7 @@ void TestTrackImport::fromGpx()
     const QString source = m_dir.filePath("in.gpx");
     const QString out = m_dir.filePath("out.txt");
     QVERIFY(writeFileBytes(source, gpx));
-    QVERIFY(writeFileBytes(out, kOldTrack)); // replaced
+    QVERIFY(writeFileBytes(out, oldTrack)); // replaced
     const ToolRun run = runOrvanetool({"track", source, "--out", out});
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
@@ -185,13 +185,13 @@ void TestTrackImport::refused()
     const QString in = m_dir.filePath("refused.src");
     const QString out = m_dir.filePath("kept.txt");
     QVERIFY(writeFileBytes(in, source));
-    QVERIFY(writeFileBytes(out, kOldTrack));
+    QVERIFY(writeFileBytes(out, oldTrack));
     const ToolRun run = runOrvanetool(QStringList{"track", in, "--out", out} + options);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
     const QByteArray start = "orvanetool track: " + QFile::encodeName(in) + reason;
     QVERIFY2(run.err.startsWith(start) && run.err.count('\n') == 1, run.err.constData());
-    QCOMPARE(readFileBytes(out), kOldTrack);
+    QCOMPARE(readFileBytes(out), oldTrack);
     QCOMPARE(QDir(m_dir.path()).entryList({"kept.txt*"}, QDir::Files | QDir::Hidden), QStringList{"kept.txt"});
 }
 

@@ -21,7 +21,7 @@
 Q_DECLARE_METATYPE(GpsFix)
 
 namespace {
-const QString kTracks = QStringLiteral("/diska/MyPrograms");
+const QString tracksDir = QStringLiteral("/diska/MyPrograms");
 
 GpsFix exampleFix()
 {
@@ -51,11 +51,11 @@ struct Recorder : OrvaneUI
     explicit Recorder(bool withFolder = true)
     {
         if (withFolder)
-            root.mkdir(kTracks);
+            root.mkdir(tracksDir);
         gpsLong = 1;
         gpsLat = 1;
     }
-    QString folder() const { return root.path() + kTracks; }
+    QString folder() const { return root.path() + tracksDir; }
     // A start that works shows no box; one that is refused shows one.
     void start(bool refused = false)
     {
@@ -295,7 +295,7 @@ void TestTrackRecording::folderThatCannotHoldTheFile()
     w.handleFix(exampleFix());
 
     // A file where the folder should be: not "exists", so no other name is tried.
-    QFile blocker(w.root.place(kTracks));
+    QFile blocker(w.root.place(tracksDir));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     w.texts.clear();

@@ -12,9 +12,9 @@
 #include <cmath>
 
 namespace {
-const QStringList kKeys{"bbox",    "distanceMetres", "durationSeconds", "firstTime",       "lastTime",
+const QStringList keys{"bbox",    "distanceMetres", "durationSeconds", "firstTime",       "lastTime",
                         "maxSpeedKmh", "maxSpeedKmhFromPositions", "meanSpeedKmh", "points",          "pointsOutOfRange", "pointsWithoutFix"};
-constexpr double kNull = -1; // for a figure the track does not give
+constexpr double noFigure = -1; // for a figure the track does not give
 } // namespace
 
 class TestTrackStats : public QObject
@@ -48,7 +48,7 @@ void TestTrackStats::figures_data()
         << QByteArray(",,100000000,600000000,5,0,0\n,,110000000,600000000,3,0,0\n")
         << QByteArray(R"({"points":2,"pointsWithoutFix":0,"firstTime":null,"lastTime":null,"durationSeconds":null,)"
                       R"("maxSpeedKmh":9.26,"bbox":{"west":10,"south":60,"east":11,"north":60}})")
-        << 55597.01086490 << kNull << kNull;
+        << 55597.01086490 << noFigure << noFigure;
     QTest::newRow("across the antimeridian")
         << QByteArray("000000,010100,1795000000,-100000000,0,0,0\n000010,010100,-1795000000,-100000000,0,0,0\n")
         << QByteArray(R"({"points":2,"pointsWithoutFix":0,"firstTime":"2000-01-01T00:00:00Z",)"
@@ -103,17 +103,17 @@ void TestTrackStats::figures_data()
         << QByteArray(R"({"points":1,"pointsWithoutFix":0,"firstTime":"2024-01-01T12:00:00Z",)"
                       R"("lastTime":"2024-01-01T12:00:00Z","durationSeconds":0,"maxSpeedKmh":12.964,)"
                       R"("bbox":{"west":10,"south":40,"east":10,"north":40}})")
-        << 0.0 << kNull << kNull;
+        << 0.0 << noFigure << noFigure;
     QTest::newRow("no fix at all")
         << QByteArray("120000,010124,0,0,50,0,0\n,,\n")
         << QByteArray(R"({"points":2,"pointsWithoutFix":2,"firstTime":null,"lastTime":null,"durationSeconds":null,)"
                       R"("maxSpeedKmh":null,"bbox":null})")
-        << 0.0 << kNull << kNull;
+        << 0.0 << noFigure << noFigure;
     QTest::newRow("empty file")
         << QByteArray()
         << QByteArray(R"({"points":0,"pointsWithoutFix":0,"firstTime":null,"lastTime":null,"durationSeconds":null,)"
                       R"("maxSpeedKmh":null,"bbox":null})")
-        << 0.0 << kNull << kNull;
+        << 0.0 << noFigure << noFigure;
 }
 
 void TestTrackStats::figures()
@@ -133,7 +133,7 @@ void TestTrackStats::figures()
     const QJsonDocument document = QJsonDocument::fromJson(run.out, &error); // one document, nothing after it
     QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), qPrintable(error.errorString()));
     const QJsonObject o = document.object();
-    QCOMPARE(o.keys(), kKeys);
+    QCOMPARE(o.keys(), keys);
     const QJsonObject expected = QJsonDocument::fromJson(exact).object();
     for (auto it = expected.begin(); it != expected.end(); ++it)
         QVERIFY2(o.value(it.key()) == it.value(),
@@ -143,7 +143,7 @@ void TestTrackStats::figures()
              qPrintable(QString::number(o.value("distanceMetres").toDouble(), 'f', 6)));
     for (const auto &[key, kmh] : {std::pair{"meanSpeedKmh", meanKmh}, std::pair{"maxSpeedKmhFromPositions", fastestKmh}}) {
         const QJsonValue value = o.value(QLatin1String(key));
-        if (kmh == kNull)
+        if (kmh == noFigure)
             QVERIFY2(value.isNull(), key);
         else
             QVERIFY2(std::abs(value.toDouble() - kmh) <= 1e-6 * kmh + 1e-9,

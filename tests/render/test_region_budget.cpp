@@ -45,7 +45,7 @@ class TestRegionBudget : public QObject
 private slots:
     void withinTheBudgetUnchanged()
     {
-        const QPolygon part = densePart(true, int(kRegionPartBudget));
+        const QPolygon part = densePart(true, int(regionPartBudget));
         QCOMPARE(withinRegionBudget(part), part);
     }
 
@@ -64,7 +64,7 @@ private slots:
         QFETCH(bool, outlineOnly);
         const QPolygon part = densePart(crossing, 400000);
         const QPolygon reduced = withinRegionBudget(part);
-        QVERIFY(reduced.size() < kRegionPartBudget);
+        QVERIFY(reduced.size() < regionPartBudget);
         QCOMPARE(drawn(reduced, outlineOnly), drawn(part, outlineOnly));
     }
 
@@ -77,7 +77,7 @@ private slots:
         for (int i = 0; i < count; ++i)
             part[i] = QPoint(i % 2 ? 239 : 0, i % 294);
         const QPolygon reduced = withinRegionBudget(part);
-        QCOMPARE(reduced.size(), kRegionPartBudget);
+        QCOMPARE(reduced.size(), regionPartBudget);
         QCOMPARE(reduced.first(), part.first());
         QCOMPARE(reduced.last(), part.last());
     }

@@ -26,12 +26,12 @@
 #include <unistd.h>
 
 namespace {
-const QByteArray kOld = "the old output, which a failure must leave as it was\n";
-const QByteArray kTrack = "123519,230394,115166646,481172995,22,84,545\n"
+const QByteArray oldOutput = "the old output, which a failure must leave as it was\n";
+const QByteArray trackLines = "123519,230394,115166646,481172995,22,84,545\n"
                           "123520,230394,115166746,481173095,22,84,546\n";
-const QByteArray kNmea = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
-const QByteArray kStyle = R"({"layers": [ { "name": "lines", "kind": "line", "colour": "#0000ff" } ]})";
-const QString kOsm = QStringLiteral(ORVANE_SOURCE_DIR "/data/beijing-haidian-pku-tsinghua.osm");
+const QByteArray nmeaLog = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+const QByteArray styleJson = R"({"layers": [ { "name": "lines", "kind": "line", "colour": "#0000ff" } ]})";
+const QString osmExtract = QStringLiteral(ORVANE_SOURCE_DIR "/data/beijing-haidian-pku-tsinghua.osm");
 
 QByteArray lastLine(const QByteArray &text)
 {
@@ -60,9 +60,9 @@ private slots:
     {
         QVERIFY2(QFileInfo(qEnvironmentVariable("ORVANETOOL")).isExecutable(), "ORVANETOOL must name the tool");
         QVERIFY(m_dir.isValid());
-        QVERIFY(writeFileBytes(path("track.txt"), kTrack));
-        QVERIFY(writeFileBytes(path("log.nmea"), kNmea));
-        QVERIFY(writeFileBytes(path("style.json"), kStyle));
+        QVERIFY(writeFileBytes(path("track.txt"), trackLines));
+        QVERIFY(writeFileBytes(path("log.nmea"), nmeaLog));
+        QVERIFY(writeFileBytes(path("style.json"), styleJson));
         QCOMPARE(runOrvanetool({"sample", "--out", path("map.mapdata")}).exitCode, 0);
     }
 
@@ -76,7 +76,7 @@ private slots:
         QTest::newRow("render") << QStringList{"render", path("map.mapdata"), "--out", "OUT"};
         QTest::newRow("sample") << QStringList{"sample", "--out", "OUT"};
         if (ORVANE_CONVERTER)
-            QTest::newRow("convert") << QStringList{"convert", kOsm, "--style", path("style.json"), "--out", "OUT"};
+            QTest::newRow("convert") << QStringList{"convert", osmExtract, "--style", path("style.json"), "--out", "OUT"};
     }
 
     void fullDiskKeepsTheOldFile()
@@ -84,12 +84,12 @@ private slots:
         QFETCH(QStringList, arguments);
         QTemporaryDir folder;
         const QString out = folder.filePath(QStringLiteral("old.out"));
-        QVERIFY(writeFileBytes(out, kOld));
+        QVERIFY(writeFileBytes(out, oldOutput));
         arguments.replaceInStrings(QStringLiteral("OUT"), out);
         const ToolRun r = runOrvanetoolPrepared(arguments, fileSizeLimit(0));
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(lastLine(r.err).endsWith(": cannot write " + QFile::encodeName(out) + ": File too large"), r.err.constData());
-        QCOMPARE(readFileBytes(out), kOld);
+        QCOMPARE(readFileBytes(out), oldOutput);
         QCOMPARE(temporaryFiles(folder.path()), QStringList());
     }
 
@@ -105,7 +105,7 @@ private slots:
         QTest::newRow("stats") << QStringList{"stats", path("track.txt")};
         QTest::newRow("gpx to standard output") << QStringList{"gpx", path("track.txt")};
         if (ORVANE_CONVERTER)
-            QTest::newRow("convert's summary") << QStringList{"convert", kOsm, "--style", path("style.json"), "--out", path("c.mapdata")};
+            QTest::newRow("convert's summary") << QStringList{"convert", osmExtract, "--style", path("style.json"), "--out", path("c.mapdata")};
         QTest::newRow("--help") << QStringList{"--help"};
         QTest::newRow("--version") << QStringList{"--version"};
         QTest::newRow("a command's --help") << QStringList{"gpx", "--help"};
@@ -178,9 +178,9 @@ private slots:
         if (!ORVANE_CONVERTER)
             return;
         const QString file = folder.filePath(QStringLiteral("file.mapdata"));
-        QCOMPARE(runOrvanetool({"convert", kOsm, "--style", path("style.json"), "--out", file}).exitCode, 0);
+        QCOMPARE(runOrvanetool({"convert", osmExtract, "--style", path("style.json"), "--out", file}).exitCode, 0);
         const QString piped = folder.filePath(QStringLiteral("piped.mapdata"));
-        const ToolRun map = runOrvanetoolPrepared({"convert", kOsm, "--style", path("style.json"), "--out", name},
+        const ToolRun map = runOrvanetoolPrepared({"convert", osmExtract, "--style", path("style.json"), "--out", name},
                                                   [&](QProcess &tool) { tool.setStandardOutputFile(piped); });
         QCOMPARE(map.exitCode, 0);
         QCOMPARE(readFileBytes(piped), readFileBytes(file));
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("real")));
         const QString target = folder.filePath(QStringLiteral("real/track.gpx"));
         if (targetExists)
-            QVERIFY(writeFileBytes(target, kOld));
+            QVERIFY(writeFileBytes(target, oldOutput));
         const QByteArray link = QFile::encodeName(folder.path()) + '/' + linkName;
         QCOMPARE(symlink("real/track.gpx", link.constData()), 0);
         const ToolRun r = runOrvanetoolBytes({"gpx", QFile::encodeName(path("track.txt")), "--out", link});
@@ -277,7 +277,7 @@ private slots:
             QByteArray reason;
         } rows[] = {{{"gpx", path("track.txt"), "--out", dir}, dir, S_IFDIR, "it is a folder"},
                     {{"gpx", path("track.txt"), "--out", socket}, socket, S_IFSOCK, "it is a socket"},
-                    {{"convert", kOsm, "--style", path("style.json"), "--routing", "--out", map}, routing, S_IFDIR,
+                    {{"convert", osmExtract, "--style", path("style.json"), "--routing", "--out", map}, routing, S_IFDIR,
                      "it is a folder"}};
         for (const auto &row : rows) {
             if (!ORVANE_CONVERTER && row.arguments.first() == QLatin1String("convert"))
@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(temporaryFiles(folder.path()), QStringList());
 
         if (ORVANE_CONVERTER) {
-            const ToolRun style = runOrvanetool({"convert", kOsm, "--style", zero, "--out", path("z.mapdata")}, 20000);
+            const ToolRun style = runOrvanetool({"convert", osmExtract, "--style", zero, "--out", path("z.mapdata")}, 20000);
             QCOMPARE(style.exitCode, 2);
             QVERIFY2(lastLine(style.err).contains(": longer than 1048576 bytes, more than a style can be"), style.err.constData());
         }
@@ -349,13 +349,13 @@ private slots:
         QFETCH(QStringList, arguments);
         QTemporaryDir folder;
         const QString out = folder.filePath(QStringLiteral("old.out"));
-        QVERIFY(writeFileBytes(out, kOld));
+        QVERIFY(writeFileBytes(out, oldOutput));
         arguments.replaceInStrings(QStringLiteral("OUT"), out);
         const ToolRun r = runOrvanetool(arguments);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(lastLine(r.err).endsWith("/proc/self/mem: Input/output error"), r.err.constData());
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(readFileBytes(out), kOld);
+        QCOMPARE(readFileBytes(out), oldOutput);
         QCOMPARE(temporaryFiles(folder.path()), QStringList());
     }
 
@@ -369,12 +369,12 @@ private slots:
         QFile sparse(folder.filePath(QStringLiteral("huge.json")));
         QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(1024 * 1024 + 1));
         sparse.close();
-        const ToolRun huge = runOrvanetool({"convert", kOsm, "--style", sparse.fileName(), "--out", path("h.mapdata")});
+        const ToolRun huge = runOrvanetool({"convert", osmExtract, "--style", sparse.fileName(), "--out", path("h.mapdata")});
         QCOMPARE(huge.exitCode, 2);
         QVERIFY2(lastLine(huge.err).startsWith("orvanetool convert: " + QFile::encodeName(sparse.fileName())
                                                 + ": longer than 1048576 bytes, more than a style can be"),
                  huge.err.constData());
-        const ToolRun piped = runOrvanetool({"convert", kOsm, "--style", "/dev/fd/0", "--out", path("p.mapdata")}, 60000, kStyle);
+        const ToolRun piped = runOrvanetool({"convert", osmExtract, "--style", "/dev/fd/0", "--out", path("p.mapdata")}, 60000, styleJson);
         QCOMPARE(piped.exitCode, 0);
     }
 

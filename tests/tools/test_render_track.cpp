@@ -38,7 +38,7 @@ void buildMap(OrvaneData &d)
 
 // Points over the region and beside it, one without a fix, one far away, and
 // one on the map's south-west corner, where the fitted view ends.
-const QList<QPoint> kPoints{{1163000000, 399700000}, {1162900000, 399750000}, {1163100000, 399800000},
+const QList<QPoint> trackPoints{{1163000000, 399700000}, {1162900000, 399750000}, {1163100000, 399800000},
                             {1163400000, 399350000}, {0, 0},                  {1200000000, 450000000},
                             {1162500000, 399300000}};
 
@@ -82,7 +82,7 @@ void TestRenderTrack::initTestCase()
     QString error;
     QVERIFY2(MapWriter::write(map, m_map, &error), qPrintable(error));
     m_track = m_dir.filePath("track.txt");
-    QVERIFY(writeFileBytes(m_track, trackOf(kPoints)));
+    QVERIFY(writeFileBytes(m_track, trackOf(trackPoints)));
 }
 
 void TestRenderTrack::squaresAtTheTransform_data()
@@ -126,7 +126,7 @@ void TestRenderTrack::squaresAtTheTransform()
     const QImage drawn = QImage::fromData(withTrack.out, "PNG").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(drawn.size(), QSize(wh[0], wh[1]));
     int whole = 0; // squares wholly in the picture
-    for (const QPoint &p : kPoints) {
+    for (const QPoint &p : trackPoints) {
         const qint32 point[] = {p.x(), p.y()};
         if (!core.inwin(point, 2))
             continue; // outside the view's box: not drawn, even where its square would reach in

@@ -9,6 +9,7 @@
 #include "MapUnits.h"
 #include "OrvaneData.h"
 #include "ToolArguments.h"
+#include "ToolExit.h"
 #include "ToolOutput.h"
 #include "ToolPath.h"
 #include "ToolStandardOutput.h"
@@ -317,7 +318,7 @@ int convert(const QStringList &arguments)
         return toolError(err, "convert", error);
     if (!warning.isEmpty())
         err << "orvanetool convert: warning: " << warning << '\n';
-    return 0;
+    return ExitSuccess;
 }
 
 // The module has its own copy of the standard output device: its closing

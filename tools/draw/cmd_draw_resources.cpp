@@ -7,6 +7,7 @@
 #include "OrvaneFont.h"
 #include "ScreenGeometry.h"
 #include "ToolArguments.h"
+#include "ToolExit.h"
 #include "ToolOutput.h"
 #include "ToolStandardOutput.h"
 
@@ -24,17 +25,17 @@ namespace {
 // window row toolBarTop + r (the tool buttons on rows 2..25).
 using G = ScreenGeometry;
 using Tool = ScreenGeometry::Tool;
-constexpr int kBarWidth = G::width, kBarHeight = G::toolBarHeight;
-constexpr int kFirstToolX = G::firstToolLeft, kToolWidth = G::toolWidth, kToolTop = G::toolTop - G::toolBarTop,
-              kToolHeight = G::toolHeight;
-const QColor kInk(32, 40, 64);
+constexpr int barWidth = G::width, barHeight = G::toolBarHeight;
+constexpr int firstToolX = G::firstToolLeft, toolWidth = G::toolWidth, toolTop = G::toolTop - G::toolBarTop,
+              toolHeight = G::toolHeight;
+const QColor ink(32, 40, 64);
 
 // One tool's icon, about 18 pixels across, centred on (cx, cy).
 void drawToolIcon(QPainter &p, Tool tool, int cx, int cy)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     switch (tool) {
     case G::ZoomIn:
@@ -42,7 +43,7 @@ void drawToolIcon(QPainter &p, Tool tool, int cx, int cy)
         // A magnifier with + or - in its glass.
         p.drawEllipse(QPointF(cx - 2, cy - 2), 6, 6);
         p.drawLine(QPointF(cx + 2.5, cy + 2.5), QPointF(cx + 7, cy + 7));
-        p.setPen(QPen(kInk, 1.6));
+        p.setPen(QPen(ink, 1.6));
         p.drawLine(QPointF(cx - 5, cy - 2), QPointF(cx + 1, cy - 2));
         if (tool == G::ZoomIn)
             p.drawLine(QPointF(cx - 2, cy - 5), QPointF(cx - 2, cy + 1));
@@ -52,8 +53,8 @@ void drawToolIcon(QPainter &p, Tool tool, int cx, int cy)
         p.drawLine(cx - 7, cy, cx + 7, cy);
         p.drawLine(cx, cy - 7, cx, cy + 7);
         const QPolygonF head({QPointF(0, -8), QPointF(-3.5, -4), QPointF(3.5, -4)});
-        p.setBrush(kInk);
-        p.setPen(QPen(kInk, 1));
+        p.setBrush(ink);
+        p.setPen(QPen(ink, 1));
         for (int quarter = 0; quarter < 4; ++quarter) {
             QTransform t;
             t.translate(cx, cy).rotate(90 * quarter);
@@ -63,14 +64,14 @@ void drawToolIcon(QPainter &p, Tool tool, int cx, int cy)
     }
     case G::WholeMap:
         // A small map inside corner brackets: fit the whole map.
-        p.setPen(QPen(kInk, 1.6));
+        p.setPen(QPen(ink, 1.6));
         for (const QPointF corner : {QPointF(-1, -1), QPointF(1, -1), QPointF(1, 1), QPointF(-1, 1)}) {
             const QPointF c(cx + 8 * corner.x(), cy + 7 * corner.y());
             p.drawLine(c, c - QPointF(4 * corner.x(), 0));
             p.drawLine(c, c - QPointF(0, 4 * corner.y()));
         }
         p.setBrush(QColor(120, 170, 110));
-        p.setPen(QPen(kInk, 1));
+        p.setPen(QPen(ink, 1));
         p.drawRect(QRectF(cx - 4, cy - 3, 8, 6));
         break;
     case G::BluetoothGps: {
@@ -104,23 +105,23 @@ void drawButton(QPainter &p, const QRect &r)
 
 QImage drawToolBar()
 {
-    QImage image(kBarWidth, kBarHeight, QImage::Format_RGB32);
+    QImage image(barWidth, barHeight, QImage::Format_RGB32);
     QPainter p(&image);
-    QLinearGradient shade(0, 0, 0, kBarHeight);
+    QLinearGradient shade(0, 0, 0, barHeight);
     shade.setColorAt(0, QColor(226, 232, 242));
     shade.setColorAt(1, QColor(180, 192, 212));
     p.fillRect(image.rect(), shade);
     p.setPen(QColor(110, 122, 145));
-    p.drawLine(0, 0, kBarWidth - 1, 0);
+    p.drawLine(0, 0, barWidth - 1, 0);
 
-    const QRect menu(0, 1, G::menuButtonRight + 1, kBarHeight - 1);
+    const QRect menu(0, 1, G::menuButtonRight + 1, barHeight - 1);
     drawButton(p, menu);
     p.setFont(orvaneFont(16));
-    p.setPen(kInk);
+    p.setPen(ink);
     p.drawText(menu, Qt::AlignCenter, QStringLiteral("Menu"));
 
     for (int i = 0; i < G::ToolCount; ++i) {
-        const QRect button(kFirstToolX + kToolWidth * i, kToolTop, kToolWidth, kToolHeight);
+        const QRect button(firstToolX + toolWidth * i, toolTop, toolWidth, toolHeight);
         drawButton(p, button.adjusted(1, 0, -1, -1));
         drawToolIcon(p, Tool(i), button.center().x() + 1, button.center().y() + 1);
     }
@@ -143,7 +144,7 @@ QImage drawHelp()
     p.drawText(QRect(0, 6, 224, 18), Qt::AlignHCenter, QStringLiteral("Orvane offline maps"));
     p.drawLine(16, 26, 207, 26);
 
-    p.setPen(kInk);
+    p.setPen(ink);
     int y = 46; // baseline
     const int step = 18;
     for (const char *line : {"Tap the map area to", "open a map.", "Menu: every command."}) {
@@ -157,7 +158,7 @@ QImage drawHelp()
                                            "show the whole map", "Bluetooth GPS"};
     for (int i = 0; i < G::ToolCount; ++i) {
         drawToolIcon(p, Tool(i), 22, y - 5);
-        p.setPen(kInk);
+        p.setPen(ink);
         p.drawText(40, y, QString::fromLatin1(legend[i]));
         y += 22;
     }
@@ -194,7 +195,7 @@ int run(const QStringList &arguments)
             return toolError(err, "draw-resources", error);
         QTextStream(&toolStandardOutput()) << path << '\n';
     }
-    return 0;
+    return ExitSuccess;
 }
 
 const DrawingCommand command("draw-resources", run);

@@ -15,6 +15,7 @@
 #include "ScreenGeometry.h"
 #include "StandardInput.h"
 #include "ToolArguments.h"
+#include "ToolExit.h"
 #include "ToolMap.h"
 #include "ToolOutput.h"
 #include "TrackLayer.h"
@@ -92,7 +93,7 @@ int runRender(const QStringList &arguments)
     OrvaneUtil util;
     OrvaneData data;
     if (loadToolMap(err, "render", path, util, data) != OrvaneData::LoadOk)
-        return 2;
+        return ExitRefused;
     if (parser.isSet(track)) {
         // The track is read twice (see fillTrackLayer): standard input goes to a file first.
         QString error;
@@ -130,7 +131,7 @@ int runRender(const QStringList &arguments)
         return toolError(err, "render", QStringLiteral("the picture cannot be encoded as PNG"));
     if (!writeToolOutput(parser.value(out), png, &error))
         return toolError(err, "render", error);
-    return 0;
+    return ExitSuccess;
 }
 
 const DrawingCommand command("render", runRender);

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 
 namespace {
-const char kToolFolder[] = "/diska/.system/QTDownLoad/orvane/bluez";
+const char toolFolderPath[] = "/diska/.system/QTDownLoad/orvane/bluez";
 }
 
 BluetoothStandIns::BluetoothStandIns(const TempDeviceRoot &root)
@@ -45,7 +45,7 @@ BluetoothStandIns::~BluetoothStandIns()
 
 QString BluetoothStandIns::toolFolder() const
 {
-    return m_root + QLatin1String(kToolFolder);
+    return m_root + QLatin1String(toolFolderPath);
 }
 
 namespace {
