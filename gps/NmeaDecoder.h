@@ -14,9 +14,10 @@
 //
 // Why a line was dropped goes to the debug level of the logging category
 // "orvane.gps.nmea" (off by default; QT_LOGGING_RULES="orvane.gps.nmea.debug=true"
-// shows it): a line not framed as "$", five characters and ",", an unknown
-// talker, a "*" anywhere but before the last two bytes, a wrong checksum. A
-// sentence of a tag not used, most lines of a receiver, is dropped silently.
+// shows it): a line not framed as "$", an address of five characters and
+// ",", an unknown talker, a "*" anywhere but before the last two bytes, a
+// wrong checksum. A sentence of a tag not used, most lines of a receiver, is
+// dropped silently.
 //
 // $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
 //        1      2 3        4 5         6 7     8     9      10    11
@@ -85,7 +86,7 @@ inline NmeaDecoder::Sentence NmeaDecoder::tagged(const char *line, qsizetype siz
 {
     // "$" talker(2) tag(3) ","
     if (size < 7 || line[0] != '$' || line[6] != ',')
-        return dropped("not \"$\", five characters and \",\"", line, size);
+        return dropped("not \"$\", an address of five characters and \",\"", line, size);
     for (const TagRow &row : kTags)
         if (line[3] == row.tag[0] && line[4] == row.tag[1] && line[5] == row.tag[2])
             return row.sentence;

@@ -341,7 +341,7 @@ void TestNmeaDecoder::droppedLinesLogged_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("reason"); // empty: nothing logged
-    const QString unframed = QStringLiteral("not \"$\", five characters and \",\"");
+    const QString unframed = QStringLiteral("not \"$\", an address of five characters and \",\"");
     const QString wrongSum = QStringLiteral("checksum wrong (the sum is 6A)");
     QTest::newRow("tag of four letters") << nmeaSentence("PUBX,00,123519.00,4807.038,N") << unframed;
     QTest::newRow("cut short") << QByteArray("$GPRM") << unframed;

@@ -119,6 +119,12 @@ void TestNmeaTwin::lines_data()
                 n >= 6 ? 3 : 0);
         }
     }
+    // Empty fields only, as many as 14.
+    QByteArrayList empty;
+    for (int commas = 1; commas <= 14; ++commas)
+        for (const QByteArray address : {"GPRMC", "GPGGA"})
+            empty << nmeaSentence(address + QByteArray(commas, ',')) << "$" + address + QByteArray(commas, ',');
+    row(QStringLiteral("empty fields"), empty, int(empty.size()));
     // Longer bodies, up to 150 bytes: the commas move past byte 64, where
     // the fields stop being cut from one mask.
     for (int zeros = 0; zeros <= 85; ++zeros) {
