@@ -6,12 +6,15 @@
 #include "NmeaHexDigit.h"
 #include "WrapInt.h"
 
+#include <QLoggingCategory>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
+Q_LOGGING_CATEGORY(lcNmea, "orvane.gps.nmea", QtInfoMsg)
+
 // Known talkers; a sentence of any other talker is ignored. IN and II
 // (integrated navigation) come from chart plotters, fish finders and boat
 // instruments that pass on their receiver's position.
@@ -237,7 +240,7 @@ unsigned NmeaDecoder::scanBody(const char *body, qsizetype size, Fields &fields,
 NmeaDecoder::Sentence NmeaDecoder::decodeSentence(Sentence sentence, const char *line, qsizetype size)
 {
     if (!knownTalker(line + 1))
-        return Ignored;
+        return dropped("unknown talker", line, size);
 
     // The body runs from after "$" to the first "*" or the end of the line;
     // a "*" must be followed by exactly two hexadecimal digits. So a line
@@ -249,12 +252,12 @@ NmeaDecoder::Sentence NmeaDecoder::decodeSentence(Sentence sentence, const char 
     bool star = false;
     const unsigned sum = scanBody(line + 1, bodyEnd - 1, fields, star);
     if (star)
-        return Ignored;
+        return dropped("\"*\" not before the last two bytes", line, size);
     if (starred) {
         const int high = nmeaHexDigit(line[size - 2]);
         const int low = nmeaHexDigit(line[size - 1]);
         if (high < 0 || low < 0 || unsigned(high * 16 + low) != sum)
-            return Ignored;
+            return dropped("checksum wrong", line, size, int(sum));
     }
 
     if (sentence == Rmc)
@@ -262,6 +265,19 @@ NmeaDecoder::Sentence NmeaDecoder::decodeSentence(Sentence sentence, const char 
     else
         takeGga(fields);
     return sentence;
+}
+
+NmeaDecoder::Sentence NmeaDecoder::dropped(const char *why, const char *line, qsizetype size, int sum)
+{
+    // The line quoted, its other bytes escaped.
+    const QByteArrayView text(line, size);
+    if (sum < 0)
+        qCDebug(lcNmea).nospace() << "line dropped, " << why << ": " << text;
+    else
+        qCDebug(lcNmea).nospace() << "line dropped, " << why << " (the sum is "
+                                  << QByteArray::number(sum, 16).toUpper().rightJustified(2, '0').constData()
+                                  << "): " << text;
+    return Ignored;
 }
 
 void NmeaDecoder::takeRmc(const Fields &f)

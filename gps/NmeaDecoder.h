@@ -12,6 +12,13 @@
 // hexadecimal digits, either case, ending the line). Fields a short sentence
 // lacks count as empty.
 //
+// Why a line was dropped goes to the debug level of the logging category
+// "orvane.gps.nmea" (off by default; QT_LOGGING_RULES="orvane.gps.nmea.debug=true"
+// shows it): a line not framed as "$", an address of five characters and
+// ",", an unknown talker, a "*" anywhere but before the last two bytes, a
+// wrong checksum. A sentence of a tag not used, most lines of a receiver, is
+// dropped silently.
+//
 // $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
 //        1      2 3        4 5         6 7     8     9      10    11
 //   1 UTC time, 2 status (A valid, V no fix), 3-4 latitude ddmm.mmmm N/S,
@@ -60,6 +67,10 @@ private:
     // looked at. Inline: most lines of a receiver are other sentences, and
     // are dropped here without a call.
     static Sentence tagged(const char *line, qsizetype size);
+    // Ignored, with `why` (and the sum found, where one was) logged; out of
+    // line, so that the paths that drop a line cost nothing while the
+    // category is off.
+    Q_DECL_COLD_FUNCTION static Sentence dropped(const char *why, const char *line, qsizetype size, int sum = -1);
     Sentence decodeSentence(Sentence sentence, const char *line, qsizetype size);
     struct Fields;
     static unsigned scanBody(const char *body, qsizetype size, Fields &fields, bool &star);
@@ -75,7 +86,7 @@ inline NmeaDecoder::Sentence NmeaDecoder::tagged(const char *line, qsizetype siz
 {
     // "$" talker(2) tag(3) ","
     if (size < 7 || line[0] != '$' || line[6] != ',')
-        return Ignored;
+        return dropped("not \"$\", an address of five characters and \",\"", line, size);
     for (const TagRow &row : tags)
         if (line[3] == row.tag[0] && line[4] == row.tag[1] && line[5] == row.tag[2])
             return row.sentence;

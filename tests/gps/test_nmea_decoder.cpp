@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sentence decoder and the line assembly under it: a table of sentences
-// with the values they must give, the exact minute fraction, and byte streams
-// cut at every size, including a line that never ends.
+// with the values they must give, the exact minute fraction, byte streams
+// cut at every size, including a line that never ends, and the reasons for
+// dropping a line in the decoder's log.
 #include "GpsTestSupport.h"
 #include "NmeaDecoder.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 #include <climits>
 
@@ -25,6 +27,38 @@ QByteArray ggaWith(const QByteArray &altitude)
 {
     return nmeaSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9," + altitude + ",M,46.9,M,,");
 }
+
+// The messages of the decoder's logging category while it lives; the others
+// go on to the handler before.
+class NmeaLogCapture
+{
+public:
+    NmeaLogCapture()
+    {
+        s_messages = &messages;
+        s_previous = qInstallMessageHandler(&capture);
+    }
+    ~NmeaLogCapture()
+    {
+        qInstallMessageHandler(s_previous);
+        s_messages = nullptr;
+    }
+    NmeaLogCapture(const NmeaLogCapture &) = delete;
+    NmeaLogCapture &operator=(const NmeaLogCapture &) = delete;
+
+    QStringList messages;
+
+private:
+    static void capture(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (qstrcmp(context.category, "orvane.gps.nmea") == 0)
+            s_messages->append(text);
+        else if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QStringList *s_messages = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 void decodeAll(NmeaDecoder &decoder, const QByteArray &bytes, int chunk, QList<GpsFix> *fixes)
 {
@@ -47,6 +81,8 @@ private slots:
     void streams_data();
     void streams();
     void lineWithoutEndKeepsMemoryBounded();
+    void droppedLinesLogged_data();
+    void droppedLinesLogged();
 };
 
 void TestNmeaDecoder::sentences_data()
@@ -298,6 +334,45 @@ void TestNmeaDecoder::lineWithoutEndKeepsMemoryBounded()
         QByteArrayList got;
         lines.feed(after.constData(), after.size(), [&](const char *l, qsizetype n) { got << QByteArray(l, n); });
         QCOMPARE(got, QByteArrayList{exampleRmc});
+    }
+}
+
+void TestNmeaDecoder::droppedLinesLogged_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("reason"); // empty: nothing logged
+    const QString unframed = QStringLiteral("not \"$\", an address of five characters and \",\"");
+    const QString wrongSum = QStringLiteral("checksum wrong (the sum is 6A)");
+    QTest::newRow("tag of four letters") << nmeaSentence("PUBX,00,123519.00,4807.038,N") << unframed;
+    QTest::newRow("cut short") << QByteArray("$GPRM") << unframed;
+    QTest::newRow("unknown talker") << nmeaSentence("XXRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,")
+                                    << QStringLiteral("unknown talker");
+    QTest::newRow("star in a field") << QByteArray("$GPRMC,12*3519,A,4807.038,N")
+                                     << QStringLiteral("\"*\" not before the last two bytes");
+    QTest::newRow("wrong checksum") << QByteArray(exampleRmc).replace("*6A", "*6B") << wrongSum;
+    QTest::newRow("checksum not hexadecimal") << QByteArray(exampleRmc).replace("*6A", "*6G") << wrongSum;
+    QTest::newRow("unknown tag: silent") << nmeaSentence("GPGSA,A,3,20,,,,13,31,,04,,,,,02.7,01.4,02.3") << QString();
+    QTest::newRow("taken: silent") << exampleRmc << QString();
+}
+
+// Each reason is logged once, with the line; only with the category's debug
+// level switched on.
+void TestNmeaDecoder::droppedLinesLogged()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, reason);
+    NmeaLogCapture log;
+    NmeaDecoder decoder;
+    decoder.decodeLine(line);
+    QCOMPARE(log.messages, QStringList());
+    QLoggingCategory::setFilterRules(QStringLiteral("orvane.gps.nmea.debug=true"));
+    decoder.decodeLine(line);
+    QLoggingCategory::setFilterRules(QString());
+    if (reason.isEmpty()) {
+        QCOMPARE(log.messages, QStringList());
+    } else {
+        QCOMPARE(log.messages.size(), 1);
+        QCOMPARE(log.messages[0], QStringLiteral("line dropped, %1: \"%2\"").arg(reason, QString::fromLatin1(line)));
     }
 }
 
