@@ -173,7 +173,7 @@ std::vector<quint32> RouteSearch::distancesFrom(quint32 start, bool forwards) co
         queue.pop();
         if (quint64(d) != distance[node] || m_graph.blocks(node, m_profile))
             continue;
-        forEachArc(m_graph, m_profile, node, forwards, [&](quint32, const RouteEdge &e, quint32 next) {
+        forEachArc(m_graph, m_profile, node, forwards, [&, d = d](quint32, const RouteEdge &e, quint32 next) {
             const quint64 reached = quint64(d) + routeLandmarkWeight(metric, e.lengthCm, e.speedKmh[size_t(m_profile)]);
             if (reached < distance[next]) { // beyond 32 bits a node keeps noDistance
                 distance[next] = quint32(reached);
@@ -320,7 +320,7 @@ std::optional<RoutePath> RouteSearch::plainShortest(const RouteSnap &from, const
         for (const End &end : targets)
             if (end.node == node && routeWeightSum(quint64(distance), end.weight) < best)
                 best = routeWeightSum(quint64(distance), end.weight), meeting = node;
-        forEachArc(m_graph, m_profile, node, true, [&](quint32 arc, const RouteEdge &e, quint32 next) {
+        forEachArc(m_graph, m_profile, node, true, [&, distance = distance](quint32 arc, const RouteEdge &e, quint32 next) {
             const quint64 reached = routeWeightSum(quint64(distance), weight(e.lengthCm, e.speedKmh[size_t(m_profile)]));
             Label &l = m_forward[next];
             if (l.stamp == m_stamp && l.distance <= reached)
