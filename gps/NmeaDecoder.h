@@ -68,8 +68,8 @@ private:
     // are dropped here without a call.
     static Sentence tagged(const char *line, qsizetype size);
     // Ignored, with `why` (and the sum found, where one was) logged; out of
-    // line, so that the paths that drop a line cost nothing while the
-    // category is off.
+    // line and cold, so that the paths that drop a line cost only the call
+    // while the category is off.
     Q_DECL_COLD_FUNCTION static Sentence dropped(const char *why, const char *line, qsizetype size, int sum = -1);
     Sentence decodeSentence(Sentence sentence, const char *line, qsizetype size);
     struct Fields;

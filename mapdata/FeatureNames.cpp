@@ -88,6 +88,8 @@ void FeatureNames::makeRoom(qint64 needed)
     m_prefaulted = upTo;
 }
 
+// A search asks for the names first (FeatureStore::names() lays them all),
+// and no feature comes while it runs: m_laid is the store's count here.
 void FeatureNames::reachTo(qsizetype upTo)
 {
     upTo = std::min(upTo, m_laid);

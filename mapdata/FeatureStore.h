@@ -25,9 +25,9 @@ struct MapFeatureData;
 // so that, decoded, their part lengths and coordinates are 4-byte aligned.
 // Features are read and changed through MapFeature.
 //
-// Beside them the store keeps, up to date as features come and go, their
-// names laid end to end for the name search (FeatureNames, handed out by
-// names()) and what drawing keeps over them (FeatureDrawing).
+// Beside them the store keeps their names laid end to end for the name
+// search (FeatureNames: laid as the loader reads the bodies, the rest when
+// names() hands them out) and what drawing keeps over them (FeatureDrawing).
 class FeatureStore
 {
 public:
