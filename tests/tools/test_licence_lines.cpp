@@ -1,37 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every source file, script and CMake file of the tree names its licence on
 // its first line (its second after a shebang line), and LICENSE holds the text.
-#include <QDirIterator>
+#include "TestSupport.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
 
 const QString sourceDir = QStringLiteral(ORVANE_SOURCE_DIR);
-
-// The tracked files where the tree is a git checkout; else (an unpacked
-// archive) every file outside the build trees.
-QStringList treeFiles()
-{
-    QProcess git;
-    git.start(QStringLiteral("git"), {QStringLiteral("-C"), sourceDir, QStringLiteral("ls-files"), QStringLiteral("-z")});
-    if (QFile::exists(sourceDir + QStringLiteral("/.git")) && git.waitForFinished(60000) && git.exitCode() == 0) {
-        QStringList files;
-        for (const QByteArray &name : git.readAllStandardOutput().split('\0'))
-            if (!name.isEmpty())
-                files << QString::fromUtf8(name);
-        return files;
-    }
-    QStringList files;
-    QDirIterator it(sourceDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString relative = it.next().mid(sourceDir.size() + 1);
-        if (!relative.startsWith(QLatin1String("build")) && !relative.startsWith(QLatin1String(".git/")))
-            files << relative;
-    }
-    return files;
-}
 
 // The licence line a file must carry, or nothing for files that are not
 // code (data, pictures, documents, fuzz seeds).
@@ -55,7 +32,7 @@ class TestLicenceLines : public QObject
 private slots:
     void everyCodeFileNamesItsLicence()
     {
-        const QStringList files = treeFiles();
+        const QStringList files = sourceTreeFiles();
         QVERIFY2(files.contains(QLatin1String("CMakeLists.txt")), "the tree's files were not found");
         QStringList lacking;
         int checked = 0;

@@ -2,7 +2,8 @@
 // The naming rules of the README's conventions that a scan can check, over
 // every C++ file of the tree: a named constant is lowerCamelCase like any
 // other variable, never `kName`.
-#include <QDirIterator>
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
@@ -32,16 +33,13 @@ bool declaresPrefixedConstant(const QString &line)
     return declaration.match(codeOf(line)).hasMatch();
 }
 
-// Every .cpp and .h of the tree outside the build trees and hidden folders.
+// Every .cpp and .h of the tree.
 QStringList sourceFiles()
 {
     QStringList files;
-    QDirIterator it(sourceDir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString relative = it.next().mid(sourceDir.size() + 1);
-        if (!relative.startsWith(QLatin1String("build")) && !relative.startsWith(u'.'))
-            files << relative;
-    }
+    for (const QString &name : sourceTreeFiles())
+        if (name.endsWith(QLatin1String(".cpp")) || name.endsWith(QLatin1String(".h")))
+            files << name;
     return files;
 }
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -80,4 +81,26 @@ QByteArray readFileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+QStringList sourceTreeFiles()
+{
+    const QString sourceDir = QStringLiteral(ORVANE_SOURCE_DIR);
+    QProcess git;
+    git.start(QStringLiteral("git"), {QStringLiteral("-C"), sourceDir, QStringLiteral("ls-files"), QStringLiteral("-z")});
+    if (QFile::exists(sourceDir + QStringLiteral("/.git")) && git.waitForFinished(60000) && git.exitCode() == 0) {
+        QStringList files;
+        for (const QByteArray &name : git.readAllStandardOutput().split('\0'))
+            if (!name.isEmpty())
+                files << QString::fromUtf8(name);
+        return files;
+    }
+    QStringList files;
+    QDirIterator it(sourceDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = it.next().mid(sourceDir.size() + 1);
+        if (!relative.startsWith(QLatin1String("build")) && !relative.startsWith(QLatin1String(".git/")))
+            files << relative;
+    }
+    return files;
 }

@@ -49,3 +49,8 @@ QString sharedDataDir();
 bool writeFileBytes(const QString &path, const QByteArray &bytes);
 // A file's bytes, or "(unreadable)".
 QByteArray readFileBytes(const QString &path);
+
+// The files of the source tree, relative to its root: the tracked ones where
+// it is a git checkout; else (an unpacked archive) every file outside the
+// build trees.
+QStringList sourceTreeFiles();
