@@ -15,15 +15,14 @@ const char toolFolderPath[] = "/diska/.system/QTDownLoad/orvane/bluez";
 BluetoothStandIns::BluetoothStandIns(const TempDeviceRoot &root)
     : m_root(root.path()), m_work(QDir::tempPath() + QStringLiteral("/orvane stand-ins $x.XXXXXX"))
 {
-    m_oldPath = qgetenv("PATH");
-    m_hadLibraryPath = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
-    m_oldLibraryPath = qgetenv("LD_LIBRARY_PATH");
+    // The bring-up extends the library path; it is put back with the rest.
+    m_environment.keep("LD_LIBRARY_PATH");
 
     const QString pathDir = m_work.filePath(QStringLiteral("path"));
     const int status = QProcess::execute(
         QStringLiteral("bash"), {QStringLiteral(ORVANE_SOURCE_DIR "/scripts/demo-bluetooth/install"), m_root, pathDir});
-    qputenv("PATH", QFile::encodeName(pathDir) + ':' + m_oldPath);
-    qputenv("ORVANE_TOOL_LOG", QFile::encodeName(m_work.filePath(QStringLiteral("calls.log"))));
+    m_environment.set("PATH", QFile::encodeName(pathDir) + ':' + qgetenv("PATH"));
+    m_environment.set("ORVANE_TOOL_LOG", QFile::encodeName(m_work.filePath(QStringLiteral("calls.log"))));
 
     // The machine's own tools must never be reached, whatever went wrong.
     m_ready = status == 0;
@@ -31,17 +30,7 @@ BluetoothStandIns::BluetoothStandIns(const TempDeviceRoot &root)
         m_ready = m_ready && QStandardPaths::findExecutable(QLatin1String(name)) == pathDir + u'/' + QLatin1String(name);
 }
 
-BluetoothStandIns::~BluetoothStandIns()
-{
-    qputenv("PATH", m_oldPath);
-    if (m_hadLibraryPath)
-        qputenv("LD_LIBRARY_PATH", m_oldLibraryPath);
-    else
-        qunsetenv("LD_LIBRARY_PATH");
-    qunsetenv("ORVANE_TOOL_LOG");
-    for (const QByteArray &variable : std::as_const(m_variables))
-        qunsetenv(variable.constData());
-}
+BluetoothStandIns::~BluetoothStandIns() = default;
 
 QString BluetoothStandIns::toolFolder() const
 {
@@ -96,6 +85,5 @@ void BluetoothStandIns::setOutput(const char *variable, const QByteArray &text)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(text);
-    qputenv(variable, QFile::encodeName(path));
-    m_variables << QByteArray(variable);
+    m_environment.set(variable, QFile::encodeName(path));
 }

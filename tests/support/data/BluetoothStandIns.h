@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "ScopedEnvironment.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -41,9 +43,6 @@ public:
 private:
     QString m_root;
     QTemporaryDir m_work;
-    QByteArray m_oldPath;
-    QByteArray m_oldLibraryPath;
-    bool m_hadLibraryPath = false;
-    QList<QByteArray> m_variables;
+    ScopedEnvironment m_environment;
     bool m_ready = false;
 };

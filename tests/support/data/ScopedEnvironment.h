@@ -25,12 +25,15 @@ public:
     // A null `value` unsets the variable.
     void set(const char *name, const QByteArray &value)
     {
-        m_old.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        keep(name);
         if (value.isNull())
             qunsetenv(name);
         else
             qputenv(name, value);
     }
+    // Changes nothing now, but puts the variable back as it is when the
+    // object goes, for one that what runs meanwhile may change.
+    void keep(const char *name) { m_old.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)}); }
 
 private:
     struct Old
