@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace {
 // How the demo's report ends: the marker, then the chip's address 00:0a:3a:58:12:9f.
@@ -150,6 +151,7 @@ class TestBringUp : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void sequence_data();
     void sequence();
@@ -167,25 +169,25 @@ private slots:
     void windowEndStopsWhatItStarted();
 
 private:
-    // The library path the tests found: every bring-up extends it, and the
-    // stand-ins each later test starts would inherit what the last one left.
-    bool m_hadLibraryPath = false;
-    QByteArray m_libraryPath;
+    // Every bring-up extends the library path, and the stand-ins each later
+    // test starts would inherit what the last one left: each test's is put
+    // back when it ends.
+    std::optional<ScopedEnvironment> m_libraryPath;
 };
 
 void TestBringUp::initTestCase()
 {
     qputenv("ORVANE_TIME_SCALE", QByteArray::number(timeScale));
-    m_hadLibraryPath = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
-    m_libraryPath = qgetenv("LD_LIBRARY_PATH");
+}
+
+void TestBringUp::init()
+{
+    m_libraryPath.emplace().keep("LD_LIBRARY_PATH");
 }
 
 void TestBringUp::cleanup()
 {
-    if (m_hadLibraryPath)
-        qputenv("LD_LIBRARY_PATH", m_libraryPath);
-    else
-        qunsetenv("LD_LIBRARY_PATH");
+    m_libraryPath.reset();
 }
 
 void TestBringUp::sequence_data()
